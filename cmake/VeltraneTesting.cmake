@@ -1,0 +1,26 @@
+# GoogleTest on both targets. Natively it is Debian's; for win32 it is built from Debian's sources with
+# the cross compiler, and the tests run under Wine through the cross-compiling emulator.
+enable_testing()
+include(GoogleTest)
+
+if(CMAKE_CROSSCOMPILING)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+# veltrane_add_gtest(NAME SOURCES... [LIBS ...]): one test program; its tests are listed under the
+# build's group name (native., native-asan., win32.) so each target's results stand apart.
+function(veltrane_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE veltrane_core GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${VELTRANE_TARGET}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS ${VELTRANE_TARGET} TIMEOUT 600)
+endfunction()

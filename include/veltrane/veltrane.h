@@ -1,0 +1,242 @@
+/*
+ * veltrane.h: the interface between an audio host and the Veltrane frequency-moving effect.
+ *
+ * Veltrane is a 32-bit Windows DLL (veltrane.dll) and, for Linux, a shared library (libveltrane.so)
+ * with the same exports. A host loads it and finds the fourteen functions below by their plain names
+ * (GetProcAddress / dlsym); every function pointer type is given as well.
+ *
+ * Units: a "sample" is one 32-bit IEEE float of one channel. Counts of samples are per channel.
+ * All text is UTF-16 (VeltraneChar16). All results are 32-bit integers.
+ *
+ * Threads: the module starts no thread and keeps no list of instances. Each function runs on the
+ * caller's thread and is marked with the thread that may call it:
+ *   [any-thread]   at any time, from any thread;
+ *   [main-thread]  the host's control thread; never concurrently with another call on the same instance;
+ *   [audio-thread] the thread that streams; never concurrently with OpenStream, CloseStream,
+ *                  LoadPreset or Free on the same instance. ProcessStream performs no allocation,
+ *                  no blocking lock, no I/O and no logging; the settings window may edit the curve
+ *                  meanwhile, and the edit is heard from the next hop of 512 samples or the one after.
+ *
+ * Order a host keeps:
+ *   1. PlugInInfo at any time, also before any instance exists.
+ *   2. Initialize, InitializeXml, LoadPreset on a null instance pointer, or CopySettings creates an
+ *      instance; the host owns it until Free.
+ *   3. SetStreamCallBack before the first ProcessStream.
+ *   4. OpenStream before ProcessStream and GetDelay; ProcessStream repeatedly; CloseStream ends the
+ *      stream. After CloseStream or LoadPreset, open the stream again before processing.
+ *   5. SavePreset, SavePresetXml, LoadPreset and CreateSettingsWindow while the instance exists.
+ *   6. Free last, after the settings window of the instance has been destroyed.
+ *
+ * No C++ exception and no error code crosses this interface: a refused request returns 0.
+ */
+#ifndef VELTRANE_VELTRANE_H
+#define VELTRANE_VELTRANE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define VELTRANE_CALL __stdcall
+#else
+#define VELTRANE_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One UTF-16 code unit. */
+#if defined(_WIN32)
+typedef wchar_t VeltraneChar16;
+#elif defined(__cplusplus)
+typedef char16_t VeltraneChar16;
+#else
+typedef uint_least16_t VeltraneChar16;
+#endif
+
+/* A UTF-16 string literal: VELTRANE_U16("Veltrane"). */
+#if defined(_WIN32)
+#define VELTRANE_U16(s) L##s
+#else
+#define VELTRANE_U16(s) u##s
+#endif
+
+/* An effect instance: opaque to the host, created by the module, released by Free. */
+typedef struct CEffectInstance CEffectInstance;
+
+/* A node of the host's XML tree (layout in veltrane/xml_tree.h): owned by the host. */
+typedef struct enXml enXml;
+
+/* An open registry key (HKEY): owned by the host. Meaningful on Windows only. */
+typedef void* VeltraneRegistryKey;
+
+/* A window handle (HWND). */
+typedef void* VeltraneWindow;
+
+/* Identity of the module. The host allocates the record and sets recordSize; the module fills the
+ * rest. The strings are constants of the module, valid while it is loaded; never free them. */
+typedef struct PlugInInfoRecord {
+  uint32_t recordSize;                /* must be 24 */
+  uint32_t reserved0;                 /* the module writes 0 */
+  const VeltraneChar16* effectName;   /* "Veltrane" */
+  const VeltraneChar16* makerName;    /* "Quorvane" */
+  uint32_t version;                   /* 0x50000: major version in the high 16 bits */
+  uint32_t reserved1;                 /* the module writes 1 */
+} PlugInInfoRecord;
+
+/* The stream's format, owned by the host. Only channelCount and sampleRate are read, at the places
+ * they have in a WAVEFORMATEX, so a host may pass one. */
+typedef struct StreamFormat {
+  uint16_t formatTag;      /* not read */
+  uint16_t channelCount;   /* 1 to 8 */
+  int32_t sampleRate;      /* samples per second */
+} StreamFormat;
+
+/* One block of audio, owned by the host; the callback fills it, ProcessStream processes it in place.
+ * channelsBegin..channelsEnd is an array of per-channel sample pointers (not interleaved), each
+ * addressing frameCount samples; the block's channel count is channelsEnd - channelsBegin. */
+typedef struct StreamBuffer {
+  uint8_t reserved0;            /* not used by the module */
+  float** channelsBegin;
+  float** channelsEnd;
+  float** channelsCapacity;     /* end of the pointer array's storage; not used */
+  uint32_t frameCount;          /* samples in each channel's array for this block */
+  uint32_t processedCount;      /* written by ProcessStream: frameCount, or 0 when nothing was delivered */
+  uint32_t reserved1;           /* not used by the module */
+} StreamBuffer;
+
+/* The host's pull callback [audio-thread]: called once at the start of every ProcessStream, never at
+ * another time. Non-zero: the buffer now holds a block (channel pointers, frameCount and samples valid,
+ * until ProcessStream returns). Zero: nothing to process. */
+typedef int32_t(VELTRANE_CALL* StreamCallBack)(void* userData, StreamBuffer* buffer);
+
+/*
+ * Preset locations. A preset is ten named values: isDB_Scale, Left, Right, Top, Bottom, LogXStep,
+ * LogYStep, LinXStep, LinYStep and PointArray (the curve, stored as SIZE_LSS_PointArray and
+ * DATA_LSS_PointArray). The store is chosen by the first rule that applies:
+ *   xmlNode non-null  -> children of that node of the host's XML tree;
+ *   rootKey non-null  -> registry key sectionOrSubKey below rootKey (Windows only);
+ *   iniFile non-null  -> section sectionOrSubKey of that INI file (Windows only);
+ *   otherwise         -> nothing is read or written.
+ * A value the store lacks keeps its default. On the Linux build the registry and INI stores do not
+ * exist: a read from them keeps every default and a write returns 0.
+ */
+
+/* [any-thread] Fills *info when info->recordSize is 24 and returns 1; otherwise writes nothing and
+ * returns 0. Needs no instance. */
+int32_t VELTRANE_CALL PlugInInfo(PlugInInfoRecord* info);
+
+/* [main-thread] Creates an instance, stores it through *out, loads the preset at the location into it
+ * and returns 1. Returns 0 and stores null when the instance cannot be created (out of memory). */
+int32_t VELTRANE_CALL Initialize(const VeltraneChar16* iniFile, const VeltraneChar16* sectionOrSubKey,
+                                 VeltraneRegistryKey rootKey, CEffectInstance** out);
+
+/* [main-thread] Creates an instance, stores it through *out (overwriting, not freeing, what was there)
+ * and loads the preset from the children of xmlNode. Returns 1; 0 with null stored when out of memory.
+ * The module appends nothing to the tree here and keeps no pointer into it. */
+int32_t VELTRANE_CALL InitializeXml(enXml* xmlNode, CEffectInstance** out);
+
+/* [main-thread] Loads a preset into *inOut, creating the instance first when *inOut is null.
+ * Loading releases the instance's stream (open it again) and adds the stored points to those held.
+ * Returns 1; 0 when a new instance cannot be created (then *inOut stays null). */
+int32_t VELTRANE_CALL LoadPreset(const VeltraneChar16* iniFile, const VeltraneChar16* sectionOrSubKey,
+                                 VeltraneRegistryKey rootKey, CEffectInstance** inOut);
+
+/* [main-thread] Saves the instance's preset. Returns 1, or 0 when the registry key cannot be created
+ * (and, on Linux, for the registry and INI stores). Changes nothing in the instance. */
+int32_t VELTRANE_CALL SavePreset(const VeltraneChar16* iniFile, const VeltraneChar16* sectionOrSubKey,
+                                 VeltraneRegistryKey rootKey, CEffectInstance* instance);
+
+/* [main-thread] Saves the instance's preset as children of xmlNode: an existing child of a value's
+ * name is updated in place, a missing one is appended. Appended elements belong to the tree and are
+ * destroyed with it (through the module's own code, so free the tree before unloading the module).
+ * Returns 1. */
+int32_t VELTRANE_CALL SavePresetXml(enXml* xmlNode, CEffectInstance* instance);
+
+/* [main-thread] Creates an instance holding a copy of source's settings, curve, callback and userData
+ * (no stream: open one before processing), stores it through *out and returns 1; 0 with null stored
+ * when out of memory. */
+int32_t VELTRANE_CALL CopySettings(CEffectInstance** out, CEffectInstance* source);
+
+/* [main-thread] Releases the instance and everything it owns. Null is ignored. */
+void VELTRANE_CALL Free(CEffectInstance* instance);
+
+/* [main-thread] Creates the settings window as a child of parent and returns its handle, or 0 when no
+ * window was created. It lives on the calling thread and posts WM_COMMAND (wParam 0x04000000, lParam
+ * the settings window) to parent after every edit. Destroy it before Free. */
+VeltraneWindow VELTRANE_CALL CreateSettingsWindow(VeltraneWindow parent, CEffectInstance* instance);
+
+/* [main-thread] Opens (or reopens from silence) a stream of format->channelCount channels at
+ * format->sampleRate; every buffer is allocated here. Returns 0. A channel count of 0 or above 8
+ * opens no stream: ProcessStream then processes nothing. */
+int32_t VELTRANE_CALL OpenStream(CEffectInstance* instance, const StreamFormat* format);
+
+/* [main-thread] Registers the pull callback and its userData (a later call replaces both); returns 1.
+ * userData is handed back to the callback unchanged and never dereferenced by the module. */
+int32_t VELTRANE_CALL SetStreamCallBack(StreamCallBack callback, void* userData, CEffectInstance* instance);
+
+/* [audio-thread] Calls the callback once; when it delivers a block, replaces every sample of every
+ * channel in place by the output sample of that stream position and returns frameCount (also stored
+ * in buffer->processedCount). The output is the input moved along the curve and delayed by GetDelay
+ * samples, independent of how the host cuts the stream into blocks.
+ * Returns 0 with processedCount 0, leaving the samples as the callback left them, when the callback
+ * delivers nothing. With no callback registered, or no open stream (before OpenStream, after
+ * CloseStream or LoadPreset), it returns 0, sets processedCount to 0 (buffer may be null then) and
+ * touches no sample. Channels of a block beyond those opened come out silent; channels opened but
+ * absent from the block are fed silence. */
+int32_t VELTRANE_CALL ProcessStream(StreamBuffer* buffer, CEffectInstance* instance);
+
+/* [any-thread] The latency in samples, 3072 at every sample rate. The second argument is not read. */
+int32_t VELTRANE_CALL GetDelay(CEffectInstance* instance, int32_t unused);
+
+/* [main-thread] Releases the stream's buffers. Null is accepted. Returns 1. */
+int32_t VELTRANE_CALL CloseStream(CEffectInstance* instance);
+
+/* Function pointer types for GetProcAddress / dlsym. */
+typedef int32_t(VELTRANE_CALL* PlugInInfoProc)(PlugInInfoRecord*);
+typedef int32_t(VELTRANE_CALL* InitializeProc)(const VeltraneChar16*, const VeltraneChar16*, VeltraneRegistryKey,
+                                               CEffectInstance**);
+typedef int32_t(VELTRANE_CALL* InitializeXmlProc)(enXml*, CEffectInstance**);
+typedef int32_t(VELTRANE_CALL* LoadPresetProc)(const VeltraneChar16*, const VeltraneChar16*, VeltraneRegistryKey,
+                                               CEffectInstance**);
+typedef int32_t(VELTRANE_CALL* SavePresetProc)(const VeltraneChar16*, const VeltraneChar16*, VeltraneRegistryKey,
+                                               CEffectInstance*);
+typedef int32_t(VELTRANE_CALL* SavePresetXmlProc)(enXml*, CEffectInstance*);
+typedef int32_t(VELTRANE_CALL* CopySettingsProc)(CEffectInstance**, CEffectInstance*);
+typedef void(VELTRANE_CALL* FreeProc)(CEffectInstance*);
+typedef VeltraneWindow(VELTRANE_CALL* CreateSettingsWindowProc)(VeltraneWindow, CEffectInstance*);
+typedef int32_t(VELTRANE_CALL* OpenStreamProc)(CEffectInstance*, const StreamFormat*);
+typedef int32_t(VELTRANE_CALL* SetStreamCallBackProc)(StreamCallBack, void*, CEffectInstance*);
+typedef int32_t(VELTRANE_CALL* ProcessStreamProc)(StreamBuffer*, CEffectInstance*);
+typedef int32_t(VELTRANE_CALL* GetDelayProc)(CEffectInstance*, int32_t);
+typedef int32_t(VELTRANE_CALL* CloseStreamProc)(CEffectInstance*);
+
+#ifdef __cplusplus
+}
+#endif
+
+/* The boundary layout of the 32-bit build. */
+#if defined(_WIN32) && !defined(_WIN64)
+#ifdef __cplusplus
+#define VELTRANE_STATIC_ASSERT static_assert
+#else
+#define VELTRANE_STATIC_ASSERT _Static_assert
+#endif
+VELTRANE_STATIC_ASSERT(sizeof(PlugInInfoRecord) == 24, "PlugInInfoRecord is 24 bytes");
+VELTRANE_STATIC_ASSERT(offsetof(PlugInInfoRecord, effectName) == 8, "effectName at 8");
+VELTRANE_STATIC_ASSERT(offsetof(PlugInInfoRecord, makerName) == 12, "makerName at 12");
+VELTRANE_STATIC_ASSERT(offsetof(PlugInInfoRecord, version) == 16, "version at 16");
+VELTRANE_STATIC_ASSERT(offsetof(PlugInInfoRecord, reserved1) == 20, "fixed word at 20");
+VELTRANE_STATIC_ASSERT(sizeof(VeltraneChar16) == 2, "UTF-16 code units");
+VELTRANE_STATIC_ASSERT(offsetof(StreamFormat, channelCount) == 2, "channelCount at 2");
+VELTRANE_STATIC_ASSERT(offsetof(StreamFormat, sampleRate) == 4, "sampleRate at 4");
+VELTRANE_STATIC_ASSERT(sizeof(StreamBuffer) == 28, "StreamBuffer is 28 bytes");
+VELTRANE_STATIC_ASSERT(offsetof(StreamBuffer, channelsBegin) == 4, "channelsBegin at 4");
+VELTRANE_STATIC_ASSERT(offsetof(StreamBuffer, channelsEnd) == 8, "channelsEnd at 8");
+VELTRANE_STATIC_ASSERT(offsetof(StreamBuffer, channelsCapacity) == 12, "channelsCapacity at 12");
+VELTRANE_STATIC_ASSERT(offsetof(StreamBuffer, frameCount) == 16, "frameCount at 16");
+VELTRANE_STATIC_ASSERT(offsetof(StreamBuffer, processedCount) == 20, "processedCount at 20");
+#undef VELTRANE_STATIC_ASSERT
+#endif
+
+#endif /* VELTRANE_VELTRANE_H */
