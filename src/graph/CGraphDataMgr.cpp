@@ -1,0 +1,149 @@
+#include "graph/CGraphDataMgr.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+double LinearValue(double value, bool log) noexcept { return log ? std::pow(10.0, value / 20.0) : value; }
+
+}  // namespace
+
+CGraphDataMgr::CGraphDataMgr() {
+  dashPen.CreatePen(PS_DASH, 1, RGB(0, 0, 0));
+  dotPen.CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+  font.CreatePointFont(80, L"MyFont");
+}
+
+CGraphDataMgr::~CGraphDataMgr() = default;
+
+bool CGraphDataMgr::TryCopyCurve(CurvePoint* out, std::uint16_t& count,
+                                 std::uint64_t& version) const noexcept {
+  if (!mutex_.try_lock()) return false;
+  const Lock lock(mutex_, std::adopt_lock);
+  if (version == curveVersion_) return false;
+  const std::uint16_t n = points.Count();
+  const GraphPoint* records = points.Data();
+  for (std::uint16_t i = 0; i < n; ++i) out[i] = CurvePoint{records[i].xLinear, records[i].yLinear};
+  count = n;
+  version = curveVersion_;
+  return true;
+}
+
+void CGraphDataMgr::CopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const {
+  const Lock lock(mutex_);
+  version = 0;
+  TryCopyCurve(out, count, version);  // the lock is ours and recursive, and version 0 always copies
+}
+
+void CGraphDataMgr::CopyFrom(const CGraphDataMgr& source) {
+  if (&source == this) return;
+  const std::scoped_lock lock(mutex_, source.mutex_);
+  points.Assign(source.points);
+  NoteCurveChange();
+  logX = source.logX;
+  logY = source.logY;
+  xStep = source.xStep;
+  yStep = source.yStep;
+  xStepPx = source.xStepPx;
+  yStepPx = source.yStepPx;
+  yMin = source.yMin;
+  xMin = source.xMin;
+  yMax = source.yMax;
+  xMax = source.xMax;
+  yMinLinear = source.yMinLinear;
+  xMinLinear = source.xMinLinear;
+  yMaxLinear = source.yMaxLinear;
+  xMaxLinear = source.xMaxLinear;
+  plot = source.plot;
+  xScale = source.xScale;
+  yScale = source.yScale;
+  upperSlope = source.upperSlope;
+  upperOffset = source.upperOffset;
+  lowerSlope = source.lowerSlope;
+  lowerOffset = source.lowerOffset;
+  showBand = source.showBand;
+  cursorPending = source.cursorPending;
+  cursor = source.cursor;
+  xLabelRect = source.xLabelRect;
+  yLabelRect = source.yLabelRect;
+  yTitleRect = source.yTitleRect;
+  markerRadius = source.markerRadius;
+  confirmAdd = source.confirmAdd;
+  yTitle = source.yTitle;
+  xTitle = source.xTitle;
+  readoutRect = source.readoutRect;
+  curveChanged = source.curveChanged;
+  labelsChanged = source.labelsChanged;
+  xLabelScale = source.xLabelScale;
+  yLabelScale = source.yLabelScale;
+}
+
+bool CGraphDataMgr::IsEmpty() const noexcept { return points.Count() == 0; }
+
+void CGraphDataMgr::SetScaleFlags(bool newLogX, bool newLogY) noexcept {
+  logX = newLogX;
+  logY = newLogY;
+}
+
+void CGraphDataMgr::SetRange(double newXMin, double newXMax, double newYMin, double newYMax) noexcept {
+  xMin = newXMin;
+  xMax = newXMax;
+  yMin = newYMin;
+  yMax = newYMax;
+  xMinLinear = LinearValue(xMin, logX);
+  xMaxLinear = LinearValue(xMax, logX);
+  yMinLinear = LinearValue(yMin, logY);
+  yMaxLinear = LinearValue(yMax, logY);
+  upperSlope = 0.0;
+  upperOffset = yMax;
+  lowerSlope = 0.0;
+  lowerOffset = yMin;
+  showBand = false;
+}
+
+void CGraphDataMgr::SetRangeMax(double newXMax, double newYMax) noexcept {
+  SetRange(10.0, newXMax, 10.0, newYMax);
+}
+
+void CGraphDataMgr::GetRange(double& outXMin, double& outXMax, double& outYMin,
+                             double& outYMax) const noexcept {
+  outXMin = xMin;
+  outXMax = xMax;
+  outYMin = yMin;
+  outYMax = yMax;
+}
+
+void CGraphDataMgr::SetGridSteps(double newXStep, double newYStep) noexcept {
+  xStep = newXStep;
+  yStep = newYStep;
+  xStepPx = xStep / xScale;
+  yStepPx = yStep / yScale;
+  labelsChanged = true;
+}
+
+void CGraphDataMgr::SetBandLines(double newUpperSlope, double newUpperOffset, double newLowerSlope,
+                                 double newLowerOffset) noexcept {
+  upperSlope = newUpperSlope;
+  upperOffset = newUpperOffset;
+  lowerSlope = newLowerSlope;
+  lowerOffset = newLowerOffset;
+  showBand = true;
+}
+
+void CGraphDataMgr::SetAxisTitles(CString newXTitle, CString newYTitle) {
+  xTitle = std::move(newXTitle);
+  yTitle = std::move(newYTitle);
+  labelsChanged = true;
+}
+
+void CGraphDataMgr::ComputeLinear(GraphPoint& point) const noexcept {
+  point.xLinear = LinearValue(point.x, logX);
+  point.yLinear = LinearValue(point.y, logY);
+}
+
+void CGraphDataMgr::StorePoint(std::size_t index, const GraphPoint& point) {
+  const Lock lock(mutex_);
+  points.At(index) = point;
+  NoteCurveChange();
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "WinTypes.h"
+#include "framework/CString.h"
+#include "framework/GdiObject.h"
+#include "graph/GraphPoint.h"
+#include "graph/GraphPointList.h"
+#include "graph/PointArrayBlock.h"
+
+// The curve as the audio engine reads it: input and output frequency of each point, in Hz.
+struct CurvePoint {
+  double xLinear;
+  double yLinear;
+};
+
+// The frequency map: the sorted curve of points, the axes' ranges and scale modes, and what the editor
+// needs to draw and edit it. Threads: the editor's thread owns everything except the curve copy; every
+// operation that changes the points holds the map's mutex, and the audio thread copies the curve with
+// TryCopyCurve, which never waits.
+class CGraphDataMgr {
+ public:
+  static constexpr std::size_t kMaxPoints = GraphPointList::kMaxCount;
+
+  CGraphDataMgr();
+  virtual ~CGraphDataMgr();
+  CGraphDataMgr(const CGraphDataMgr&) = delete;
+  CGraphDataMgr& operator=(const CGraphDataMgr&) = delete;
+
+  // [audio-thread] Copies the curve without waiting. Returns false and copies nothing when an edit
+  // holds the map, or when the curve has not changed since `version`; otherwise copies the points
+  // (at most kMaxPoints) into out, sets count and version, and returns true.
+  bool TryCopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const noexcept;
+  // [main-thread] The same, waiting for the map; always copies and returns the version.
+  void CopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const;
+
+  // Model and storage [main-thread].
+  // Every field but the GDI objects and their displaced-object slots; the points by Assign.
+  void CopyFrom(const CGraphDataMgr& source);
+  void ExportPoints(PointArrayBlock& out) const;
+  void ImportPoints(const PointArrayBlock& in);
+  bool IsEmpty() const noexcept;
+  void SetScaleFlags(bool logX, bool logY) noexcept;
+  void SetRange(double xMin, double xMax, double yMin, double yMax) noexcept;
+  void SetRangeMax(double xMax, double yMax) noexcept;
+  void GetRange(double& xMin, double& xMax, double& yMin, double& yMax) const noexcept;
+  void SetGridSteps(double xStep, double yStep) noexcept;
+  void SetBandLines(double upperSlope, double upperOffset, double lowerSlope, double lowerOffset) noexcept;
+  void SetAxisTitles(CString xTitle, CString yTitle);
+
+  // Axis values and plot pixels. Defined for every double: NaN lands on the axis, and values beyond
+  // the int32 range stop at its ends.
+  void ValueToPixelX(double value, int& column) const noexcept;
+  void ValueToPixelY(double value, int& row) const noexcept;
+  void PixelToValueX(int column, double& value) const noexcept;
+  void PixelToValueY(int row, double& value) const noexcept;
+  void ComputeLinear(GraphPoint& point) const noexcept;
+
+  // Sorted insertion: the new point's index, or -1 (refused, asked and answered No, or the list full).
+  int InsertPoint(GraphPoint& point);
+  void ClampToRange(GraphPoint& point) const noexcept;
+  void AddCornerPoints();
+
+  // Editing [main-thread].
+  void PixelToPoint(POINT pixel, GraphPoint& out) const noexcept;
+  void UpdatePointPixel(POINT& out, GraphPoint& point) const noexcept;
+  void RecomputePixels();
+  bool InPlotAndBand(const POINT& pixel, GraphPoint& out) const noexcept;
+  void SetScaleMode(bool logX, bool logY);
+  int AddPointAtPixel(POINT& pixel);
+  int SelectOrAddAtPixel(POINT& pixel);
+  int HitTest(POINT& pixel) const noexcept;
+  void GetPointPixel(POINT& out, int index);
+  void DeletePoint(int index);
+  void DragPoint(int& index, POINT& mouse);
+  void ConstrainDragPixel(POINT& pixel, GraphPoint& out, int minColumn, int maxColumn) const noexcept;
+  void MergeNeighbours(int& index);
+  void MovePointToPixel(int index, const POINT& pixel);
+  void SetCursorPoint(const POINT& pixel) noexcept;
+
+  // Value conversions of a scale switch, for one axis: from linear to dB, from dB to linear, or kept.
+  static double ConvertPointScale(double value, bool wasLog, bool isLog) noexcept;
+  void ConvertRangeScale(bool newLogX, bool newLogY, double& newXMin, double& newXMax, double& newYMin,
+                         double& newYMax) const noexcept;
+
+  GraphPointList points;
+  bool logX = false;
+  bool logY = false;
+  double xStep = 0.0;
+  double yStep = 0.0;
+  double xStepPx = 0.0;
+  double yStepPx = 0.0;
+  double yMin = 0.0;
+  double xMin = 0.0;
+  double yMax = 0.0;
+  double xMax = 0.0;
+  double yMinLinear = 0.0;
+  double xMinLinear = 0.0;
+  double yMaxLinear = 0.0;
+  double xMaxLinear = 0.0;
+  RECT plot = {0, 0, 0, 0};
+  double xScale = 1.0;
+  double yScale = 1.0;
+  double upperSlope = 0.0;
+  double upperOffset = 0.0;
+  double lowerSlope = 0.0;
+  double lowerOffset = 0.0;
+  bool showBand = true;
+  bool cursorPending = false;
+  POINT cursor = {0, 0};
+  RECT xLabelRect = {0, 0, 0, 0};
+  RECT yLabelRect = {0, 0, 0, 0};
+  RECT yTitleRect = {0, 0, 0, 0};
+  CFont font;
+  HGDIOBJ oldFont = nullptr;
+  CPen dashPen;
+  CPen dotPen;
+  HGDIOBJ oldPen = nullptr;
+  std::int32_t markerRadius = 3;
+  bool confirmAdd = false;
+  CString yTitle = L"Y";
+  CString xTitle = L"X";
+  RECT readoutRect = {0, 0, 0, 0};
+  bool curveChanged = false;
+  bool labelsChanged = false;
+  double xLabelScale = 100.0;
+  double yLabelScale = 100.0;
+
+ private:
+  using Lock = std::lock_guard<std::recursive_mutex>;
+
+  // Under the mutex: the points' Hz values changed.
+  void NoteCurveChange() noexcept { ++curveVersion_; }
+  void StorePoint(std::size_t index, const GraphPoint& point);
+  bool MakeImportPoint(const PointArrayBlock::Pair& pair, GraphPoint& out) const noexcept;
+  bool InsertSortedBulk(const PointArrayBlock& in);
+  void AddEndPoints();
+
+  // Recursive, since edits are built from other edits (a scale switch imports, an import inserts).
+  mutable std::recursive_mutex mutex_;
+  std::uint64_t curveVersion_ = 1;
+};
