@@ -117,14 +117,17 @@ TEST(CurveCopy, CopiesTakenDuringEditsAreWholeCurves) {
     }
   });
   // Edit until the reader has had its turns, however late it was scheduled.
-  for (int round = 0; round < 300 || (copies.load() < 20 && round < 1000000); ++round) {
+  // Scale switches can merge points that a drag put on one value, so stop before the list runs short.
+  for (int round = 0; (round < 300 || (copies.load() < 20 && round < 100000)) && map.points.Count() > 60;
+       ++round) {
+    std::this_thread::yield();
     map.SetScaleMode(round % 2 == 0, round % 2 == 0);
     POINT free = {map.points.At(50).xPixel + 1, 200};
-    map.AddPointAtPixel(free);
+    const bool added = map.AddPointAtPixel(free) >= 0;
     int index = 20;
     POINT mouse = {map.points.At(20).xPixel, 150};
     map.DragPoint(index, mouse);
-    map.DeletePoint(30);
+    if (added) map.DeletePoint(30);
   }
   done = true;
   audio.join();

@@ -1,0 +1,143 @@
+// The spectral engine's cost per hop next to its floor, one forward and one inverse FFT.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "dsp/AlignedBuffer.h"
+#include "dsp/Fft.h"
+#include "dsp/MagnitudeRemap.h"
+#include "dsp/RemapPlan.h"
+#include "graph/PointArrayBlock.h"
+#include "plugin/CEffectInstance.h"
+
+namespace {
+
+using veltrane::dsp::AlignedBuffer;
+
+// A monotone curve of `count` points from (10, 10) bending down to (22050, 17642): every output bin
+// draws from another bin, so each frame really moves peaks.
+std::vector<CurvePoint> MonotoneCurve(int count) {
+  std::vector<CurvePoint> curve;
+  for (int k = 0; k < count; ++k) {
+    const double t = static_cast<double>(k) / (count - 1);
+    curve.push_back({10.0 + 22040.0 * t, 10.0 + 17632.0 * std::pow(t, 1.3)});
+  }
+  return curve;
+}
+
+void LoadCurve(CGraphDataMgr& map, const std::vector<CurvePoint>& curve) {
+  map.SetScaleFlags(false, false);
+  map.SetRange(curve.front().xLinear, curve.back().xLinear, curve.front().yLinear, curve.back().yLinear);
+  PointArrayBlock block;
+  block.Resize(curve.size());
+  for (std::size_t k = 0; k < curve.size(); ++k) block.At(k) = {curve[k].xLinear, curve[k].yLinear};
+  map.ImportPoints(block);
+}
+
+std::vector<float> Noise(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
+  std::vector<float> out(count);
+  for (float& s : out) s = sample(random);
+  return out;
+}
+
+void BM_FftPairFloor(benchmark::State& state) {
+  const auto& plans = veltrane::dsp::FftPlansFor(12);
+  AlignedBuffer<float> frame;
+  AlignedBuffer<float> spectrum;
+  frame.Resize(4098);
+  spectrum.Resize(4098);
+  const auto input = Noise(4096, 1);
+  std::copy(input.begin(), input.end(), frame.data());
+  for (auto _ : state) {
+    veltrane::dsp::ForwardRealFft(plans, frame.data(), spectrum.data());
+    veltrane::dsp::InverseRealFft(plans, spectrum.data(), frame.data());  // gives the samples back
+    benchmark::DoNotOptimize(frame.data());
+  }
+}
+BENCHMARK(BM_FftPairFloor);
+
+// One hop through ProcessHop: per-channel time is the reported time over the channel count.
+void BM_Hop(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  const int channels = static_cast<int>(state.range(1));
+  const int rate = static_cast<int>(state.range(2));
+  CEffectInstance instance;
+  LoadCurve(instance.map, MonotoneCurve(points));
+  instance.SetUpStream(rate, channels, 2, 4096, 4);
+  std::vector<std::vector<float>> input;
+  std::vector<float*> pointers;
+  for (int c = 0; c < channels; ++c) input.push_back(Noise(512 * 64, 10 + c));
+  std::vector<std::vector<float>> hop(channels, std::vector<float>(512));
+  for (auto& h : hop) pointers.push_back(h.data());
+  StreamBuffer buffer{};
+  buffer.channelsBegin = pointers.data();
+  buffer.channelsEnd = pointers.data() + channels;
+  buffer.frameCount = 512;
+  std::size_t position = 0;
+  for (auto _ : state) {
+    for (int c = 0; c < channels; ++c) std::copy_n(input[c].data() + position, 512, hop[c].data());
+    position = (position + 512) % input[0].size();
+    instance.ProcessHop(buffer, 512);
+    benchmark::DoNotOptimize(hop[0].data());
+  }
+  // Channel hops per second, and how many times faster than the audio it produces.
+  state.counters["channel_hops"] =
+      benchmark::Counter(channels, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(512.0 / rate, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Hop)
+    ->ArgNames({"points", "channels", "rate"})
+    ->ArgsProduct({{2, 100, 4096, 65535}, {1, 2, 8}, {44100}})
+    ->Args({65535, 8, 192000});
+
+// The remap of one frame's magnitudes alone: the plan walk and the direct scan it replaces.
+template <bool kDirect>
+void BM_RemapMagnitudes(benchmark::State& state) {
+  const auto curve = MonotoneCurve(static_cast<int>(state.range(0)));
+  const double binWidth = 44100.0 / 4096.0;
+  std::vector<float> M = Noise(2049, 3);
+  for (float& m : M) m = std::fabs(m);
+  std::vector<float> G(2049);
+  veltrane::dsp::RemapPlan plan;
+  plan.Prepare(binWidth, 2049);
+  plan.Build(curve.data(), static_cast<std::uint16_t>(curve.size()));
+  for (auto _ : state) {
+    if (kDirect) {
+      veltrane::dsp::RemapMagnitudesDirect(curve.data(), static_cast<std::uint16_t>(curve.size()), binWidth,
+                                           2049, M.data(), G.data());
+    } else {
+      plan.Apply(M.data(), G.data());
+    }
+    benchmark::DoNotOptimize(G.data());
+  }
+}
+BENCHMARK(BM_RemapMagnitudes<false>)->Name("BM_RemapPlan")->Arg(2)->Arg(100)->Arg(4096)->Arg(65535);
+BENCHMARK(BM_RemapMagnitudes<true>)
+    ->Name("BM_RemapDirect")
+    ->Arg(2)
+    ->Arg(100)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemapMagnitudes<true>)
+    ->Name("BM_RemapDirect")
+    ->Arg(65535)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Working out the plan again after an edit of the curve.
+void BM_RemapPlanBuild(benchmark::State& state) {
+  const auto curve = MonotoneCurve(static_cast<int>(state.range(0)));
+  veltrane::dsp::RemapPlan plan;
+  plan.Prepare(44100.0 / 4096.0, 2049);
+  for (auto _ : state) plan.Build(curve.data(), static_cast<std::uint16_t>(curve.size()));
+}
+BENCHMARK(BM_RemapPlanBuild)->Arg(2)->Arg(4096)->Arg(65535);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,93 @@
+#include "dsp/Fft.h"
+
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <new>
+
+#include "dsp/AlignedBuffer.h"
+
+namespace veltrane::dsp {
+
+namespace {
+
+void DestroyPlans(FftPlans& plans) noexcept;
+
+// Plans are chosen by FFTW's estimate, not by timing trial runs: a measured choice differs from one
+// process to the next and with it the rounding, so the same input would not give the same output
+// twice (measured plans run about a quarter faster). Buffered algorithms are ruled out: they allocate
+// their buffer on every execution, which the audio thread must not do (FFTW picks one for an in-place
+// transform, hence the out-of-place ones).
+FftPlans MakePlans(int order) {
+  const int length = 1 << order;
+  constexpr unsigned kFlags = FFTW_ESTIMATE | FFTW_NO_BUFFERING;
+  AlignedBuffer<float> samples;
+  AlignedBuffer<float> spectrum;
+  samples.Resize(static_cast<std::size_t>(length) + 2);
+  spectrum.Resize(static_cast<std::size_t>(length) + 2);
+  auto* bins = reinterpret_cast<fftwf_complex*>(spectrum.data());
+  FftPlans plans;
+  plans.length = length;
+  plans.forward = fftwf_plan_dft_r2c_1d(length, samples.data(), bins, kFlags);
+  plans.inverse = fftwf_plan_dft_c2r_1d(length, bins, samples.data(), kFlags);
+  if (plans.forward == nullptr || plans.inverse == nullptr) {
+    DestroyPlans(plans);
+    throw std::bad_alloc();
+  }
+  return plans;
+}
+
+void DestroyPlans(FftPlans& plans) noexcept {
+  if (plans.forward != nullptr) fftwf_destroy_plan(plans.forward);
+  if (plans.inverse != nullptr) fftwf_destroy_plan(plans.inverse);
+  plans = FftPlans{};
+}
+
+// The plans of this module, released when it is unloaded (a host may load and unload it many times).
+struct PlanTable {
+  ~PlanTable() {
+    for (FftPlans& plans : byOrder) DestroyPlans(plans);
+  }
+  std::mutex lock;
+  std::array<FftPlans, 31> byOrder;
+};
+
+}  // namespace
+
+const FftPlans& FftPlansFor(int order) {
+  static PlanTable table;
+  if (order < 0 || order >= static_cast<int>(table.byOrder.size())) throw std::bad_alloc();
+  std::lock_guard<std::mutex> hold(table.lock);
+  FftPlans& plans = table.byOrder[static_cast<std::size_t>(order)];
+  if (plans.forward == nullptr) plans = MakePlans(order);
+  return plans;
+}
+
+void ForwardRealFft(const FftPlans& plans, const float* samples, float* spectrum) noexcept {
+  // FFTW preserves the input of a real-to-complex transform; its signature is not const.
+  fftwf_execute_dft_r2c(plans.forward, const_cast<float*>(samples),
+                        reinterpret_cast<fftwf_complex*>(spectrum));
+}
+
+void InverseRealFft(const FftPlans& plans, float* spectrum, float* samples) noexcept {
+  fftwf_execute_dft_c2r(plans.inverse, reinterpret_cast<fftwf_complex*>(spectrum), samples);
+  Scale(1.0f / static_cast<float>(plans.length), samples, plans.length);
+}
+
+void Magnitudes(const float* spectrum, float* magnitudes, int count) noexcept {
+  for (int k = 0; k < count; ++k) {
+    const float re = spectrum[2 * k];
+    const float im = spectrum[2 * k + 1];
+    magnitudes[k] = std::sqrt(re * re + im * im);
+  }
+}
+
+void AddTo(const float* source, float* destination, int count) noexcept {
+  for (int k = 0; k < count; ++k) destination[k] += source[k];
+}
+
+void Scale(float factor, float* samples, int count) noexcept {
+  for (int k = 0; k < count; ++k) samples[k] *= factor;
+}
+
+}  // namespace veltrane::dsp

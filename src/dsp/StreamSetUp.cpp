@@ -1,0 +1,76 @@
+#include <cmath>
+#include <new>
+
+#include "plugin/CEffectInstance.h"
+
+namespace {
+
+// The integer part of log2(value) + 0.5: the nearest power of two on a logarithmic scale.
+std::int32_t RoundedLog2(double value) {
+  return static_cast<std::int32_t>(std::log(value) / std::log(2.0) + 0.5);
+}
+
+}  // namespace
+
+void CEffectInstance::SetUpStream(std::int32_t sampleRate, std::int32_t channelCount,
+                                  std::uint8_t synthesisDivisor, std::uint32_t frameLength,
+                                  std::uint8_t overlapRequest) {
+  firstFrame = true;
+  if (channelCount < 1 || channelCount > kMaxChannels) {
+    ReleaseStreamBuffers();
+    streamChannels = 0;
+    return;
+  }
+  try {
+    fftOrder = RoundedLog2(frameLength);
+    fftLength = 1u << fftOrder;
+    binWidth = static_cast<double>(sampleRate) * 0.5 / static_cast<double>(fftLength / 2);
+    synthesisLength = fftLength / synthesisDivisor;
+    binCount = static_cast<std::int32_t>(fftLength / 2 + 1);
+    streamChannels = channelCount;
+    BuildHannWindow(synthesisWindow, synthesisLength);
+    BuildHannWindow(analysisWindow, fftLength);
+    overlap = static_cast<std::uint8_t>(1u << RoundedLog2(overlapRequest));
+    hopSize = synthesisLength / overlap;
+    magnitudes.Resize(binCount);
+    newMagnitudes.Resize(binCount);
+    for (int c = 0; c < streamChannels; ++c) {
+      for (Buffer* fifo : {&inputFifo[c], &outputFifo[c]}) {
+        fifo->Resize(fftLength);
+        fifo->Clear();
+      }
+      overlapAdd[c].Resize(synthesisLength + hopSize);
+      overlapAdd[c].Clear();
+      analysisFrame[c].Resize(fftLength);
+      workFrame[c].Resize(fftLength + 2);
+      analysisFrame[c].Clear();
+      workFrame[c].Clear();
+    }
+    outSpectrum.Resize(2 * static_cast<std::size_t>(binCount));
+    inSpectrum.Resize(2 * static_cast<std::size_t>(binCount));
+    fftPlans = &veltrane::dsp::FftPlansFor(fftOrder);
+    curve.Resize(CGraphDataMgr::kMaxPoints);
+    map.CopyCurve(curve.data(), curveCount, curveVersion);
+    remapPlan.Prepare(binWidth, binCount);
+    remapPlan.Build(curve.data(), curveCount);
+  } catch (const std::bad_alloc&) {
+    ReleaseStreamBuffers();
+    streamChannels = 0;
+  }
+}
+
+void CEffectInstance::BuildHannWindow(Buffer& window, std::uint32_t length) {
+  window.Resize(length);
+  windowStep = 6.283185307179586 / static_cast<double>(length - 1);
+  windowPhase = 0.0;
+  for (std::uint32_t k = 0; k < length / 2; ++k) {
+    const float v = static_cast<float>(0.5 - 0.5 * std::cos(windowPhase));
+    window[k] = v;
+    window[length - 1 - k] = v;
+    windowPhase = windowPhase + windowStep;
+  }
+}
+
+bool CEffectInstance::StreamIsOpen() const noexcept {
+  return !outSpectrum.empty() && streamChannels >= 1 && streamChannels <= kMaxChannels && fftPlans != nullptr;
+}

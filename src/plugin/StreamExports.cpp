@@ -1,0 +1,54 @@
+#include "plugin/CEffectInstance.h"
+#include "plugin/ExportGuard.h"
+#include "veltrane/veltrane.h"
+
+namespace {
+
+// The one stream geometry: 4096-point frames, the central half resynthesised, four frames overlapping.
+constexpr std::uint8_t kSynthesisDivisor = 2;
+constexpr std::uint32_t kFrameLength = 4096;
+constexpr std::uint8_t kOverlapRequest = 4;
+
+}  // namespace
+
+extern "C" int32_t VELTRANE_CALL OpenStream(CEffectInstance* instance, const StreamFormat* format) {
+  return veltrane::GuardExport<int32_t>(0, [&] {
+    instance->SetUpStream(format->sampleRate, format->channelCount, kSynthesisDivisor, kFrameLength,
+                          kOverlapRequest);
+    instance->fifoPosition = 0;
+    return 0;
+  });
+}
+
+extern "C" int32_t VELTRANE_CALL SetStreamCallBack(StreamCallBack callback, void* userData,
+                                                   CEffectInstance* instance) {
+  instance->callback = callback;
+  instance->userData = userData;
+  return 1;
+}
+
+extern "C" int32_t VELTRANE_CALL ProcessStream(StreamBuffer* buffer, CEffectInstance* instance) {
+  return veltrane::GuardExport<int32_t>(0, [&] {
+    if (buffer == nullptr) return 0;
+    if (instance->callback == nullptr || !instance->StreamIsOpen()) {
+      buffer->processedCount = 0;
+      return 0;
+    }
+    if (instance->callback(instance->userData, buffer) == 0) {
+      buffer->processedCount = 0;
+      return 0;
+    }
+    instance->ExchangeSamples(*buffer);
+    buffer->processedCount = buffer->frameCount;
+    return static_cast<int32_t>(buffer->frameCount);
+  });
+}
+
+extern "C" int32_t VELTRANE_CALL GetDelay(CEffectInstance* instance, int32_t /*unused*/) {
+  return static_cast<int32_t>(instance->fftLength * 3 / 4);
+}
+
+extern "C" int32_t VELTRANE_CALL CloseStream(CEffectInstance* instance) {
+  if (instance != nullptr) instance->ReleaseStreamBuffers();
+  return 1;
+}
