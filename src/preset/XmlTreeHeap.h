@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+namespace veltrane::preset {
+
+// The heap that both sides of the module boundary share for the tree's string buffers and attribute
+// arrays. Throws std::bad_alloc when no memory is left.
+void* XmlTreeAllocate(std::size_t bytes);
+void XmlTreeRelease(void* block) noexcept;
+
+}  // namespace veltrane::preset

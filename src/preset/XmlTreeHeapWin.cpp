@@ -1,0 +1,20 @@
+#include <windows.h>
+
+#include <new>
+
+#include "preset/XmlTreeHeap.h"
+
+namespace veltrane::preset {
+
+// The process heap, which the host's runtime also reaches, so a block may change hands.
+void* XmlTreeAllocate(std::size_t bytes) {
+  void* block = HeapAlloc(GetProcessHeap(), 0, bytes);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void XmlTreeRelease(void* block) noexcept {
+  if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
+}
+
+}  // namespace veltrane::preset
