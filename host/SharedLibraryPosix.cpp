@@ -1,6 +1,6 @@
-#include "SharedLibrary.h"
-
 #include <dlfcn.h>
+
+#include "SharedLibrary.h"
 
 namespace veltrane::host {
 

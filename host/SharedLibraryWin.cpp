@@ -1,8 +1,8 @@
-#include "SharedLibrary.h"
-
 #include <windows.h>
 
 #include <vector>
+
+#include "SharedLibrary.h"
 
 namespace veltrane::host {
 

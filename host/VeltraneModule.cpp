@@ -1,8 +1,8 @@
 #include "VeltraneModule.h"
 
-#include "SharedLibrary.h"
-
 #include <stdexcept>
+
+#include "SharedLibrary.h"
 
 namespace veltrane::host {
 

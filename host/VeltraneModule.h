@@ -1,8 +1,8 @@
 #pragma once
 
-#include "veltrane/veltrane.h"
-
 #include <string>
+
+#include "veltrane/veltrane.h"
 
 namespace veltrane::host {
 

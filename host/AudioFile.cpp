@@ -1,0 +1,127 @@
+#include "AudioFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+namespace veltrane::host {
+
+namespace {
+
+std::string SndfileError(SNDFILE* file) {
+  std::string message = sf_strerror(file);
+  while (!message.empty() && (message.back() == '.' || message.back() == ' ' || message.back() == '\n')) {
+    message.pop_back();
+  }
+  return message;
+}
+
+// libsndfile opens a file whose sound data ends before its header says and logs the mismatch as
+// "data : <declared> (should be <present>)" (SSND for AIFF). Such a file has lost its end.
+bool SoundDataTruncated(SNDFILE* file) {
+  char log[8192] = {};
+  sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    const std::string_view text = std::string_view(line).substr(start);
+    if (!text.starts_with("data :") && !text.starts_with("SSND :")) continue;
+    unsigned long long declared = 0;
+    unsigned long long present = 0;
+    if (std::sscanf(line.c_str() + start + 6, "%llu (should be %llu)", &declared, &present) == 2 &&
+        declared > present) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+AudioReader::AudioReader(const std::string& path) : path_(path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) throw std::runtime_error(path + ": no such file");
+  if (std::filesystem::is_directory(path, error)) throw std::runtime_error(path + ": is a directory");
+  if (std::filesystem::file_size(path, error) == 0) throw std::runtime_error(path + ": empty file");
+  file_ = sf_open(path.c_str(), SFM_READ, &info_);
+  if (file_ == nullptr)
+    throw std::runtime_error(path + ": not a readable audio file (" + SndfileError(nullptr) + ")");
+  if (SoundDataTruncated(file_)) {
+    sf_close(file_);
+    throw std::runtime_error(path + ": truncated: the sound data ends before the header says");
+  }
+  if (info_.channels < 1 || info_.channels > kMaxChannels) {
+    const int channels = info_.channels;
+    sf_close(file_);
+    throw std::runtime_error(path + ": " + std::to_string(channels) + " channels; the effect takes 1 to " +
+                             std::to_string(kMaxChannels));
+  }
+}
+
+AudioReader::~AudioReader() { Close(); }
+
+void AudioReader::Close() {
+  if (file_ != nullptr) sf_close(file_);
+  file_ = nullptr;
+}
+
+std::size_t AudioReader::Read(float* const* channelArrays, std::size_t frameCount) {
+  const auto channels = static_cast<std::size_t>(info_.channels);
+  interleaved_.resize(frameCount * channels);
+  const sf_count_t got = sf_readf_float(file_, interleaved_.data(), static_cast<sf_count_t>(frameCount));
+  if (sf_error(file_) != SF_ERR_NO_ERROR)
+    throw std::runtime_error(path_ + ": read error: " + SndfileError(file_));
+  for (std::size_t c = 0; c < channels; ++c) {
+    float* out = channelArrays[c];
+    for (sf_count_t n = 0; n < got; ++n) out[n] = interleaved_[static_cast<std::size_t>(n) * channels + c];
+  }
+  return static_cast<std::size_t>(got);
+}
+
+AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate, int format)
+    : pending_(path), channels_(channels) {
+  SF_INFO info{};
+  info.channels = channels;
+  info.samplerate = sampleRate;
+  info.format = format;
+  if (sf_format_check(&info) == 0) {
+    throw std::runtime_error(path + ": cannot write the input's format here; leave out --same-format");
+  }
+  file_ = sf_open(pending_.temporaryPath().c_str(), SFM_WRITE, &info);
+  if (file_ == nullptr) throw std::runtime_error(path + ": cannot write: " + SndfileError(nullptr));
+  // The PEAK chunk carries the time of writing; without it the same sound gives the same file.
+  sf_command(file_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+  // Integer formats: a sample beyond full scale is held at full scale instead of wrapping round.
+  sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+}
+
+AudioWriter::~AudioWriter() {
+  if (file_ != nullptr) sf_close(file_);
+}
+
+void AudioWriter::Write(const float* const* channelArrays, std::size_t frameCount) {
+  const auto channels = static_cast<std::size_t>(channels_);
+  interleaved_.resize(frameCount * channels);
+  for (std::size_t c = 0; c < channels; ++c) {
+    for (std::size_t n = 0; n < frameCount; ++n) interleaved_[n * channels + c] = channelArrays[c][n];
+  }
+  const sf_count_t wrote = sf_writef_float(file_, interleaved_.data(), static_cast<sf_count_t>(frameCount));
+  if (wrote != static_cast<sf_count_t>(frameCount)) {
+    throw std::runtime_error(pending_.finalPath() + ": write error: " + SndfileError(file_));
+  }
+}
+
+void AudioWriter::Commit() {
+  const int status = sf_close(file_);
+  file_ = nullptr;
+  if (status != 0)
+    throw std::runtime_error(pending_.finalPath() + ": write error: " + sf_error_number(status));
+  pending_.Commit();
+}
+
+}  // namespace veltrane::host

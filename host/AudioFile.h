@@ -1,0 +1,62 @@
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PendingFile.h"
+
+namespace veltrane::host {
+
+// The most channels the effect streams.
+constexpr int kMaxChannels = 8;
+
+// A WAV, AIFF or other file that libsndfile reads, delivered as planar float blocks. Every failure
+// throws std::runtime_error naming the file.
+class AudioReader {
+ public:
+  explicit AudioReader(const std::string& path);
+  ~AudioReader();
+  AudioReader(const AudioReader&) = delete;
+  AudioReader& operator=(const AudioReader&) = delete;
+
+  int channels() const { return info_.channels; }
+  int sampleRate() const { return info_.samplerate; }
+  int format() const { return info_.format; }
+  std::int64_t frames() const { return info_.frames; }
+
+  // Reads up to frameCount frames into one array per channel; returns the frames read, 0 at the end.
+  std::size_t Read(float* const* channelArrays, std::size_t frameCount);
+  // Lets go of the file, so that an output may replace it (Windows renames over no open file).
+  void Close();
+
+ private:
+  std::string path_;
+  SF_INFO info_{};
+  SNDFILE* file_ = nullptr;
+  std::vector<float> interleaved_;
+};
+
+// A new audio file, written under a temporary name and put in place by Commit.
+class AudioWriter {
+ public:
+  // format: a libsndfile format word (for example SF_FORMAT_WAV | SF_FORMAT_FLOAT).
+  AudioWriter(const std::string& path, int channels, int sampleRate, int format);
+  ~AudioWriter();
+  AudioWriter(const AudioWriter&) = delete;
+  AudioWriter& operator=(const AudioWriter&) = delete;
+
+  void Write(const float* const* channelArrays, std::size_t frameCount);
+  void Commit();
+
+ private:
+  PendingFile pending_;
+  int channels_;
+  SNDFILE* file_ = nullptr;
+  std::vector<float> interleaved_;
+};
+
+}  // namespace veltrane::host

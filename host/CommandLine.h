@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace veltrane::host {
+
+// A mistake on the command line; its message names the option or argument at fault.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class Command { Help, Info, Process, Preset };
+
+// Where a preset lives. Registry keys are below HKEY_CURRENT_USER.
+enum class PresetKind { Defaults, XmlFile, IniFile, Registry, Curve };
+
+struct PresetLocation {
+  PresetKind kind = PresetKind::Defaults;
+  std::string path;                  // XmlFile, IniFile
+  std::string section = "Veltrane";  // IniFile
+  std::string key;                   // Registry
+  std::string curve;                 // Curve: "x1:y1,x2:y2,..." in Hz
+  bool db = false;                   // Curve: dB axes
+};
+
+struct Options {
+  Command command = Command::Help;
+  std::string input;   // process
+  std::string output;  // process
+  PresetLocation source;
+  PresetLocation target;  // preset: where to write (Defaults when --show)
+  bool show = false;
+  std::uint32_t blockFrames = 1024;
+  bool compensateLatency = true;
+  bool sameFormat = false;
+};
+
+// Throws UsageError.
+Options ParseCommandLine(const std::vector<std::string>& arguments);
+
+const char* UsageText();
+
+}  // namespace veltrane::host

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "PresetValues.h"
+
+namespace veltrane::host {
+
+// The preset's values and its curve in Hz, one point a line, for people to read.
+std::string DescribePreset(const PresetValues& preset);
+
+}  // namespace veltrane::host

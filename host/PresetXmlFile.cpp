@@ -1,0 +1,153 @@
+#include "PresetXmlFile.h"
+
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <stdexcept>
+#include <system_error>
+
+#include "PendingFile.h"
+#include "PresetTree.h"
+#include "Utf16.h"
+
+namespace veltrane::host {
+
+namespace {
+
+// Far above any preset (65535 points are 2 MiB of hex); keeps a stray huge file out of memory.
+constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
+constexpr std::int64_t kMaxPointArrayBytes = 65535 * 16;
+
+bool SameName(const char* a, const char* b) {
+  for (; *a != 0 && *b != 0; ++a, ++b) {
+    const char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
+    const char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b - 'A' + 'a') : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+bool IsInteger(std::string_view text, std::int64_t& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+bool IsNumber(std::string_view text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+bool IsHex(std::string_view text) {
+  if (text.size() % 2 != 0) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+// The module takes any text and reads what it can; a file that does not say what it means is
+// refused here instead, with the value named.
+void CheckPreset(const pugi::xml_node& root, const std::string& path) {
+  if (!SameName(root.name(), kPresetRootName)) {
+    throw std::runtime_error(path + ": not a preset: the root element is <" + root.name() + ">, not <" +
+                             kPresetRootName + ">");
+  }
+  std::int64_t declaredBytes = 0;
+  std::size_t hexUnits = 0;
+  for (const pugi::xml_node& child : root.children()) {
+    if (child.type() != pugi::node_element) continue;
+    const PresetValueName* known = nullptr;
+    for (const PresetValueName& entry : kPresetValueNames) {
+      if (SameName(child.name(), entry.name)) known = &entry;
+    }
+    const std::string where = path + ": <" + child.name() + ">";
+    if (known == nullptr) throw std::runtime_error(where + " is not a preset value");
+    pugi::xml_attribute value;
+    for (const pugi::xml_attribute& attribute : child.attributes()) {
+      if (!value && SameName(attribute.name(), "Value")) value = attribute;
+    }
+    if (!value) throw std::runtime_error(where + " has no Value attribute");
+    const std::string_view text = value.value();
+    std::int64_t integer = 0;
+    switch (known->type) {
+      case PresetValueType::Integer:
+        if (!IsInteger(text, integer))
+          throw std::runtime_error(where + ": '" + std::string(text) + "' is not an integer");
+        if (SameName(known->name, "SIZE_LSS_PointArray")) declaredBytes = integer;
+        break;
+      case PresetValueType::Number:
+        if (!IsNumber(text))
+          throw std::runtime_error(where + ": '" + std::string(text) + "' is not a number");
+        break;
+      case PresetValueType::HexBytes:
+        if (!IsHex(text)) throw std::runtime_error(where + ": the value is not pairs of hex digits");
+        hexUnits = text.size();
+        break;
+    }
+  }
+  if (declaredBytes < 0 || declaredBytes > kMaxPointArrayBytes || declaredBytes % 16 != 0) {
+    throw std::runtime_error(path +
+                             ": <SIZE_LSS_PointArray> must be 16 bytes per point, at most 65535 points");
+  }
+  if (static_cast<std::size_t>(declaredBytes) * 2 != hexUnits) {
+    throw std::runtime_error(path + ": <SIZE_LSS_PointArray> says " + std::to_string(declaredBytes) +
+                             " bytes but <DATA_LSS_PointArray> holds " + std::to_string(hexUnits / 2));
+  }
+}
+
+void CopyIntoTree(const pugi::xml_node& from, enXml& to) {
+  for (const pugi::xml_attribute& attribute : from.attributes()) {
+    to.SetAttribute(ToUtf16(attribute.name()).c_str(), ToUtf16(attribute.value()).c_str());
+  }
+  for (const pugi::xml_node& child : from.children()) {
+    if (child.type() == pugi::node_element) CopyIntoTree(child, *to.AddChild(ToUtf16(child.name()).c_str()));
+  }
+}
+
+void CopyFromTree(const enXml& from, pugi::xml_node to) {
+  for (const XmlAttribute* attribute = from.attributesBegin; attribute != from.attributesEnd; ++attribute) {
+    to.append_attribute(ToUtf8(attribute->name.Text()).c_str()) = ToUtf8(attribute->value.Text()).c_str();
+  }
+  // The tree holds elements only.
+  for (const coTree* child = from.tree.FirstChild(); child != nullptr; child = child->NextSibling()) {
+    const auto& element = *reinterpret_cast<const enXml*>(child);
+    CopyFromTree(element, to.append_child(ToUtf8(element.name.Text()).c_str()));
+  }
+}
+
+}  // namespace
+
+XmlTree LoadPresetXmlFile(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error))
+    throw std::runtime_error(path + ": no such preset file");
+  if (std::filesystem::file_size(path, error) > kMaxFileBytes)
+    throw std::runtime_error(path + ": too large for a preset");
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed = document.load_file(path.c_str());
+  if (!parsed) {
+    throw std::runtime_error(path + ": not a preset: " + parsed.description() + " at byte " +
+                             std::to_string(parsed.offset));
+  }
+  const pugi::xml_node root = document.document_element();
+  CheckPreset(root, path);
+  XmlTree tree(root.name());
+  CopyIntoTree(root, *tree.root());
+  return tree;
+}
+
+void SavePresetXmlFile(const XmlTree& tree, const std::string& path) {
+  pugi::xml_document document;
+  CopyFromTree(*tree.root(), document.append_child(ToUtf8(tree.root()->name.Text()).c_str()));
+  PendingFile pending(path);
+  if (!document.save_file(pending.temporaryPath().c_str(), "  ", pugi::format_default, pugi::encoding_utf8)) {
+    throw std::runtime_error(path + ": cannot write");
+  }
+  pending.Commit();
+}
+
+}  // namespace veltrane::host

@@ -1,0 +1,91 @@
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "SystemPresetStore.h"
+
+namespace veltrane::host {
+
+namespace {
+
+// Command-line text on Windows is in the ANSI code page.
+std::wstring Widen(const std::string& text) {
+  const int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(units > 0 ? units - 1 : 0, L'\0');
+  if (units > 1) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), units);
+  return wide;
+}
+
+// The profile functions look for a bare file name in the Windows folder: give them a full path.
+std::wstring FullPath(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  std::vector<wchar_t> full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr) + 1);
+  const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) throw std::runtime_error(path + ": not a valid file name");
+  return std::wstring(full.data(), length);
+}
+
+bool SectionExists(const std::wstring& file, const std::wstring& section) {
+  std::vector<wchar_t> names(1 << 15);
+  return GetPrivateProfileSectionW(section.c_str(), names.data(), static_cast<DWORD>(names.size()),
+                                   file.c_str()) > 0;
+}
+
+std::string KeyName(const PresetLocation& location) { return "HKEY_CURRENT_USER\\" + location.key; }
+
+}  // namespace
+
+EffectInstance LoadSystemPreset(const VeltraneModule& module, const PresetLocation& location) {
+  CEffectInstance* instance = nullptr;
+  if (location.kind == PresetKind::Registry) {
+    const std::wstring key = Widen(location.key);
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) {
+      throw std::runtime_error("--registry: no registry key " + KeyName(location));
+    }
+    RegCloseKey(opened);
+    module.Initialize(nullptr, key.c_str(), HKEY_CURRENT_USER, &instance);
+  } else {
+    const std::wstring file = FullPath(location.path);
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      throw std::runtime_error(location.path + ": no such preset file");
+    }
+    const std::wstring section = Widen(location.section);
+    if (!SectionExists(file, section)) {
+      throw std::runtime_error(location.path + ": no preset section [" + location.section + "]");
+    }
+    module.Initialize(file.c_str(), section.c_str(), nullptr, &instance);
+  }
+  return EffectInstance(module, instance);
+}
+
+void SaveSystemPreset(const EffectInstance& instance, const PresetLocation& location) {
+  if (location.kind == PresetKind::Registry) {
+    const std::wstring key = Widen(location.key);
+    if (instance.module().SavePreset(nullptr, key.c_str(), HKEY_CURRENT_USER, instance.get()) != 1) {
+      throw std::runtime_error("--out-registry: cannot create registry key " + KeyName(location));
+    }
+    return;
+  }
+  // The module reports no failed INI write: make sure the file can be written before, and holds the
+  // section after.
+  const std::wstring file = FullPath(location.path);
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    throw std::runtime_error(location.path + ": cannot write (error " + std::to_string(GetLastError()) + ")");
+  }
+  const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+  CloseHandle(handle);
+  const std::wstring section = Widen(location.section);
+  instance.module().SavePreset(file.c_str(), section.c_str(), nullptr, instance.get());
+  if (!SectionExists(file, section)) {
+    if (created) DeleteFileW(file.c_str());
+    throw std::runtime_error(location.path + ": cannot write section [" + location.section + "]");
+  }
+}
+
+}  // namespace veltrane::host

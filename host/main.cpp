@@ -1,0 +1,131 @@
+// veltrane-host: runs audio files through the Veltrane module and reads and writes its presets.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AudioFile.h"
+#include "CommandLine.h"
+#include "EffectInstance.h"
+#include "ExecutableDirectory.h"
+#include "PresetReport.h"
+#include "PresetStore.h"
+#include "ProcessingLoop.h"
+#include "Progress.h"
+#include "Utf16.h"
+#include "VeltraneModule.h"
+
+namespace veltrane::host {
+
+namespace {
+
+std::unique_ptr<VeltraneModule> LoadModule() {
+  auto module = std::make_unique<VeltraneModule>(ExecutableDirectory() + VeltraneModule::DefaultFileName());
+  const std::pair<const char*, bool> exports[] = {
+      {"PlugInInfo", module->PlugInInfo != nullptr},
+      {"Initialize", module->Initialize != nullptr},
+      {"InitializeXml", module->InitializeXml != nullptr},
+      {"LoadPreset", module->LoadPreset != nullptr},
+      {"SavePreset", module->SavePreset != nullptr},
+      {"SavePresetXml", module->SavePresetXml != nullptr},
+      {"Free", module->Free != nullptr},
+      {"OpenStream", module->OpenStream != nullptr},
+      {"SetStreamCallBack", module->SetStreamCallBack != nullptr},
+      {"ProcessStream", module->ProcessStream != nullptr},
+      {"GetDelay", module->GetDelay != nullptr},
+      {"CloseStream", module->CloseStream != nullptr},
+  };
+  for (const auto& [name, present] : exports) {
+    if (!present)
+      throw std::runtime_error(std::string(VeltraneModule::DefaultFileName()) + " lacks the export " + name);
+  }
+  return module;
+}
+
+int RunInfo(const VeltraneModule& module) {
+  PlugInInfoRecord info{};
+  info.recordSize = 24;  // the record's version, also where pointers are 64 bits wide
+  if (module.PlugInInfo(&info) != 1) throw std::runtime_error("the module refused PlugInInfo");
+  const EffectInstance instance = LoadPresetInstance(module, PresetLocation{});
+  StreamFormat format{};
+  format.channelCount = 2;
+  format.sampleRate = 44100;
+  module.OpenStream(instance.get(), &format);
+  const std::int32_t latency = module.GetDelay(instance.get(), 0);
+  module.CloseStream(instance.get());
+  std::printf("name:    %s\n", ToUtf8(info.effectName).c_str());
+  std::printf("maker:   %s\n", ToUtf8(info.makerName).c_str());
+  std::printf("version: %u.%u\n", info.version >> 16, info.version & 0xffffu);
+  std::printf("latency: %d samples\n", static_cast<int>(latency));
+  return 0;
+}
+
+int RunProcess(const VeltraneModule& module, const Options& options) {
+  const EffectInstance instance = LoadPresetInstance(module, options.source);
+  AudioReader reader(options.input);
+  const int format = options.sameFormat ? reader.format() : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  AudioWriter writer(options.output, reader.channels(), reader.sampleRate(), format);
+  Progress progress(reader.frames(), reader.sampleRate());
+  StreamSettings settings;
+  settings.blockFrames = options.blockFrames;
+  settings.compensateLatency = options.compensateLatency;
+  const auto start = std::chrono::steady_clock::now();
+  const std::int64_t frames = ProcessAudio(module, instance.get(), reader, writer, settings, progress);
+  reader.Close();  // the output may replace the input
+  writer.Commit();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double audioSeconds = static_cast<double>(frames) / reader.sampleRate();
+  std::printf("%s: %lld frames, %d channels, %d Hz, %.2f s of audio in %.2f s (%.0fx real time)\n",
+              options.output.c_str(), static_cast<long long>(frames), reader.channels(), reader.sampleRate(),
+              audioSeconds, seconds, seconds > 0.0 ? audioSeconds / seconds : 0.0);
+  return 0;
+}
+
+int RunPreset(const VeltraneModule& module, const Options& options) {
+  const EffectInstance instance = LoadPresetInstance(module, options.source);
+  if (options.show) {
+    std::fputs(DescribePreset(ReadPresetValues(instance)).c_str(), stdout);
+  } else {
+    SavePresetInstance(instance, options.target);
+    std::printf("wrote %s\n", DescribeLocation(options.target).c_str());
+  }
+  return 0;
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  const Options options = ParseCommandLine(arguments);
+  if (options.command == Command::Help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  const std::unique_ptr<VeltraneModule> module = LoadModule();
+  switch (options.command) {
+    case Command::Info:
+      return RunInfo(*module);
+    case Command::Process:
+      return RunProcess(*module, options);
+    case Command::Preset:
+      return RunPreset(*module, options);
+    case Command::Help:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace veltrane::host
+
+int main(int argc, char** argv) {
+  try {
+    return veltrane::host::Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const veltrane::host::UsageError& error) {
+    std::fprintf(stderr, "veltrane-host: %s\n", error.what());
+    return 2;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "veltrane-host: %s\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,74 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CommandLine.h"
+#include "CurveText.h"
+#include "PresetValues.h"
+
+namespace veltrane::host {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(CurveText, ParsesPointsInHz) {
+  const std::vector<CurvePoint> points = ParseCurve(" 0:0, 1000.5:2e3 ,+22050:22050", false);
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[1].x, 1000.5);
+  EXPECT_EQ(points[1].y, 2000.0);
+  EXPECT_EQ(points[2].x, 22050.0);
+}
+
+TEST(CurveText, RejectsWhatIsNotACurve) {
+  const struct {
+    const char* text;
+    bool db;
+    const char* message;
+  } cases[] = {
+      {"", false, "point 1 '' is not x:y"},
+      {"0:0", false, "at least two points"},
+      {"0:0,100", false, "point 2 '100' is not x:y"},
+      {"0:0,1,5:2", false, "point 2"},
+      {"0:0,a:b", false, "point 2 'a:b'"},
+      {"0:0,100:inf", false, "is not x:y"},
+      {"0:0,100:nan", false, "is not x:y"},
+      {"0:0,,5:5", false, "point 2 ''"},
+      {"0:0,-5:5", false, "negative frequency"},
+      {"0:0,5:5", true, "dB axes need frequencies above 0 Hz"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseCurve(c.text, c.db);
+      ADD_FAILURE() << "accepted '" << c.text << "'";
+    } catch (const UsageError& error) {
+      EXPECT_THAT(error.what(), HasSubstr("--curve"));
+      EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.text;
+    }
+  }
+}
+
+TEST(CurveText, DbPresetHoldsAxisValuesAndWideEnoughRanges) {
+  const PresetValues linear = PresetFromCurve({{10, 20}, {30000, 15000}}, false);
+  EXPECT_EQ(linear.isDB_Scale, 0u);
+  EXPECT_EQ(linear.Right, 30000.0);
+  EXPECT_EQ(linear.Top, 22050.0);
+  EXPECT_EQ(linear.PointArray[1].x, 30000.0);
+
+  const PresetValues db = PresetFromCurve({{10, 100}, {22050, 1000}}, true);
+  EXPECT_EQ(db.isDB_Scale, 1u);
+  EXPECT_DOUBLE_EQ(db.PointArray[0].x, 20.0);
+  EXPECT_DOUBLE_EQ(db.PointArray[0].y, 40.0);
+  EXPECT_DOUBLE_EQ(db.Right, 20.0 * std::log10(22050.0));
+  EXPECT_DOUBLE_EQ(AxisToHz(db, db.PointArray[1].y), 1000.0);
+}
+
+TEST(CurveText, FormatsHzForPeople) {
+  EXPECT_EQ(FormatHz(440.0), "440 Hz");
+  EXPECT_EQ(FormatHz(11025.25), "11025.2 Hz");
+  EXPECT_EQ(FormatHz(3.16228), "3.162 Hz");
+  EXPECT_EQ(FormatHz(10.0), "10 Hz");
+}
+
+}  // namespace
+}  // namespace veltrane::host

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace veltrane::host::testing {
+
+struct HostResult {
+  int exitCode = -1;
+  std::string output;  // standard output
+  std::string errors;  // standard error
+};
+
+// Runs the built veltrane-host (beside this test program) with the arguments and waits for it.
+HostResult RunHost(const std::vector<std::string>& arguments);
+
+}  // namespace veltrane::host::testing
