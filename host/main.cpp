@@ -77,9 +77,10 @@ int RunProcess(const VeltraneModule& module, const Options& options) {
   writer.Commit();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double audioSeconds = static_cast<double>(frames) / reader.sampleRate();
-  std::printf("%s: %lld frames, %d channels, %d Hz, %.2f s of audio in %.2f s (%.0fx real time)\n",
-              options.output.c_str(), static_cast<long long>(frames), reader.channels(), reader.sampleRate(),
-              audioSeconds, seconds, seconds > 0.0 ? audioSeconds / seconds : 0.0);
+  std::printf("%s: %lld frames, %d channel%s, %d Hz, %.2f s of audio in %.2f s (%.0fx real time)\n",
+              options.output.c_str(), static_cast<long long>(frames), reader.channels(),
+              reader.channels() == 1 ? "" : "s", reader.sampleRate(), audioSeconds, seconds,
+              seconds > 0.0 ? audioSeconds / seconds : 0.0);
   return 0;
 }
 
