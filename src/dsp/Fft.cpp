@@ -6,21 +6,14 @@
 #include <new>
 
 #include "dsp/AlignedBuffer.h"
+#include "dsp/FftWisdom.h"
 
 namespace veltrane::dsp {
 
-namespace {
-
-void DestroyPlans(FftPlans& plans) noexcept;
-
-// Plans are chosen by FFTW's estimate, not by timing trial runs: a measured choice differs from one
-// process to the next and with it the rounding, so the same input would not give the same output
-// twice (measured plans run about a quarter faster). Buffered algorithms are ruled out: they allocate
-// their buffer on every execution, which the audio thread must not do (FFTW picks one for an in-place
-// transform, hence the out-of-place ones).
-FftPlans MakePlans(int order) {
+// Buffered algorithms are ruled out: they allocate their buffer on every execution, which the audio
+// thread must not do (FFTW picks one for an in-place transform, hence the out-of-place ones).
+FftPlans MakeFftPlans(int order, unsigned flags) {
   const int length = 1 << order;
-  constexpr unsigned kFlags = FFTW_ESTIMATE | FFTW_NO_BUFFERING;
   AlignedBuffer<float> samples;
   AlignedBuffer<float> spectrum;
   samples.Resize(static_cast<std::size_t>(length) + 2);
@@ -28,27 +21,30 @@ FftPlans MakePlans(int order) {
   auto* bins = reinterpret_cast<fftwf_complex*>(spectrum.data());
   FftPlans plans;
   plans.length = length;
-  plans.forward = fftwf_plan_dft_r2c_1d(length, samples.data(), bins, kFlags);
-  plans.inverse = fftwf_plan_dft_c2r_1d(length, bins, samples.data(), kFlags);
+  plans.forward = fftwf_plan_dft_r2c_1d(length, samples.data(), bins, flags | FFTW_NO_BUFFERING);
+  plans.inverse = fftwf_plan_dft_c2r_1d(length, bins, samples.data(), flags | FFTW_NO_BUFFERING);
   if (plans.forward == nullptr || plans.inverse == nullptr) {
-    DestroyPlans(plans);
+    DestroyFftPlans(plans);
     throw std::bad_alloc();
   }
   return plans;
 }
 
-void DestroyPlans(FftPlans& plans) noexcept {
+void DestroyFftPlans(FftPlans& plans) noexcept {
   if (plans.forward != nullptr) fftwf_destroy_plan(plans.forward);
   if (plans.inverse != nullptr) fftwf_destroy_plan(plans.inverse);
   plans = FftPlans{};
 }
 
+namespace {
+
 // The plans of this module, released when it is unloaded (a host may load and unload it many times).
 struct PlanTable {
   ~PlanTable() {
-    for (FftPlans& plans : byOrder) DestroyPlans(plans);
+    for (FftPlans& plans : byOrder) DestroyFftPlans(plans);
   }
   std::mutex lock;
+  bool wisdomImported = false;
   std::array<FftPlans, 31> byOrder;
 };
 
@@ -58,8 +54,15 @@ const FftPlans& FftPlansFor(int order) {
   static PlanTable table;
   if (order < 0 || order >= static_cast<int>(table.byOrder.size())) throw std::bad_alloc();
   std::lock_guard<std::mutex> hold(table.lock);
+  // Plans come from the module's wisdom, or else from FFTW's estimate, never from timing trial runs:
+  // a measured choice differs from one process to the next and with it the rounding, so the same
+  // input would not give the same output twice.
+  if (!table.wisdomImported) {
+    fftwf_import_wisdom_from_string(kFftWisdom);
+    table.wisdomImported = true;
+  }
   FftPlans& plans = table.byOrder[static_cast<std::size_t>(order)];
-  if (plans.forward == nullptr) plans = MakePlans(order);
+  if (plans.forward == nullptr) plans = MakeFftPlans(order, FFTW_ESTIMATE);
   return plans;
 }
 
@@ -70,8 +73,12 @@ void ForwardRealFft(const FftPlans& plans, const float* samples, float* spectrum
 }
 
 void InverseRealFft(const FftPlans& plans, float* spectrum, float* samples) noexcept {
-  fftwf_execute_dft_c2r(plans.inverse, reinterpret_cast<fftwf_complex*>(spectrum), samples);
+  UnscaledInverseRealFft(plans, spectrum, samples);
   Scale(1.0f / static_cast<float>(plans.length), samples, plans.length);
+}
+
+void UnscaledInverseRealFft(const FftPlans& plans, float* spectrum, float* samples) noexcept {
+  fftwf_execute_dft_c2r(plans.inverse, reinterpret_cast<fftwf_complex*>(spectrum), samples);
 }
 
 void Magnitudes(const float* spectrum, float* magnitudes, int count) noexcept {
