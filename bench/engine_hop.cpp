@@ -95,23 +95,27 @@ BENCHMARK(BM_Hop)
     ->ArgsProduct({{2, 100, 4096, 65535}, {1, 2, 8}, {44100}})
     ->Args({65535, 8, 192000});
 
-// The remap of one frame's magnitudes alone: the plan walk and the direct scan it replaces.
+// The remap of one frame's magnitudes alone: the plan walk and the direct scan it replaces. The
+// spectra take turns, as frames do, so that the branch predictor cannot learn where the peaks are.
 template <bool kDirect>
 void BM_RemapMagnitudes(benchmark::State& state) {
   const auto curve = MonotoneCurve(static_cast<int>(state.range(0)));
   const double binWidth = 44100.0 / 4096.0;
-  std::vector<float> M = Noise(2049, 3);
-  for (float& m : M) m = std::fabs(m);
+  std::vector<float> spectra = Noise(2049 * 16, 3);
+  for (float& m : spectra) m = std::fabs(m);
+  std::size_t turn = 0;
   std::vector<float> G(2049);
   veltrane::dsp::RemapPlan plan;
   plan.Prepare(binWidth, 2049);
   plan.Build(curve.data(), static_cast<std::uint16_t>(curve.size()));
   for (auto _ : state) {
+    const float* M = spectra.data() + 2049 * turn;
+    turn = (turn + 1) % 16;
     if (kDirect) {
       veltrane::dsp::RemapMagnitudesDirect(curve.data(), static_cast<std::uint16_t>(curve.size()), binWidth,
-                                           2049, M.data(), G.data());
+                                           2049, M, G.data());
     } else {
-      plan.Apply(M.data(), G.data());
+      plan.Apply(M, G.data());
     }
     benchmark::DoNotOptimize(G.data());
   }

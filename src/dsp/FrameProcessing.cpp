@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "plugin/CEffectInstance.h"
@@ -17,27 +18,27 @@ void CEffectInstance::ProcessHop(const StreamBuffer& hop, std::uint32_t count) n
   }
   OverlapAddFrames(streamChannels);
   for (int c = 0; c < streamChannels; ++c) {
-    std::memcpy(hop.channelsBegin[c], workFrame[c].data(), hopSize * sizeof(float));
-    veltrane::dsp::Scale(kOutputScale, hop.channelsBegin[c], static_cast<int>(hopSize));
+    const float* out = workFrame[c].data();
+    float* samples = hop.channelsBegin[c];
+    for (std::uint32_t k = 0; k < hopSize; ++k) samples[k] = out[k] * kOutputScale;
   }
   firstFrame = false;
 }
 
 void CEffectInstance::OverlapAddFrames(int channelCount) noexcept {
+  for (int c = 0; c < channelCount; ++c) ProcessFrame(analysisFrame[c].data(), workFrame[c].data());
+  const std::uint32_t length = synthesisLength;  // locals: the stores below could alias the members
+  const std::uint32_t hop = hopSize;
   for (int c = 0; c < channelCount; ++c) {
-    std::memcpy(workFrame[c].data(), analysisFrame[c].data(), fftLength * sizeof(float));
-    ProcessFrame(workFrame[c].data());
-  }
-  const std::uint32_t offset = firstFrame ? 0 : hopSize;
-  for (int c = 0; c < channelCount; ++c) {
-    veltrane::dsp::AddTo(workFrame[c].data(), overlapAdd[c].data() + offset,
-                         static_cast<int>(synthesisLength));
-  }
-  if (!firstFrame) {
-    for (int c = 0; c < channelCount; ++c) {
-      float* sum = overlapAdd[c].data();
-      std::memmove(sum, sum + hopSize, synthesisLength * sizeof(float));
-      std::memset(sum + synthesisLength, 0, hopSize * sizeof(float));
+    float* sum = overlapAdd[c].data();
+    const float* frame = workFrame[c].data();
+    if (firstFrame) {
+      veltrane::dsp::AddTo(frame, sum, static_cast<int>(length));
+    } else {
+      // Adding the frame at hopSize and moving the sum down by hopSize, in one pass.
+      const float* later = sum + hop;
+      for (std::uint32_t k = 0; k < length; ++k) sum[k] = later[k] + frame[k];
+      std::fill_n(sum + length, hop, 0.0f);
     }
   }
   for (int c = 0; c < channelCount; ++c) {
@@ -45,25 +46,34 @@ void CEffectInstance::OverlapAddFrames(int channelCount) noexcept {
   }
 }
 
-void CEffectInstance::ProcessFrame(float* frame) noexcept {
-  ApplyWindow(frame, analysisWindow.data(), 0, fftLength);
+void CEffectInstance::ProcessFrame(const float* samples, float* frame) noexcept {
+  ApplyWindow(frame, samples, 1.0f, analysisWindow.data(), 0, fftLength);
   veltrane::dsp::ForwardRealFft(*fftPlans, frame, inSpectrum.data());
   RemapSpectrum(inSpectrum.data(), outSpectrum.data());
-  veltrane::dsp::InverseRealFft(*fftPlans, outSpectrum.data(), frame);
-  std::memmove(frame, frame + fftLength / 4, (fftLength / 2) * sizeof(float));
+  // The inverse transform lands in the input spectrum, which is no longer needed, and its central half
+  // comes into the frame with the 1/N and, where windowed, the window applied on the way: the same
+  // roundings in the same order as scaling, moving and then windowing. Separate arrays vectorise.
+  float* resynthesised = inSpectrum.data();
+  veltrane::dsp::UnscaledInverseRealFft(*fftPlans, outSpectrum.data(), resynthesised);
+  const float scale = 1.0f / static_cast<float>(fftLength);
+  const float* centre = resynthesised + fftLength / 4;
+  // The central half is all there is to keep; every stream the module opens has it as its length.
+  const std::uint32_t length = std::min(synthesisLength, fftLength / 2);
+  std::uint32_t first = length;
+  std::uint32_t end = length;
   if (overlap > 1) {
-    if (firstFrame) {
-      ApplyWindow(frame + hopSize, synthesisWindow.data(), hopSize, synthesisLength - hopSize);
-    } else {
-      ApplyWindow(frame, synthesisWindow.data(), 0, synthesisLength);
-    }
+    first = firstFrame ? hopSize : 0;
+    end = std::max(first, firstFrame ? length - hopSize : length);
   }
+  for (std::uint32_t k = 0; k < first; ++k) frame[k] = centre[k] * scale;
+  ApplyWindow(frame + first, centre + first, scale, synthesisWindow.data(), first, end);
+  for (std::uint32_t k = end; k < length; ++k) frame[k] = centre[k] * scale;
 }
 
-void CEffectInstance::ApplyWindow(float* samples, const float* window, std::uint32_t first,
-                                  std::uint32_t end) noexcept {
+void CEffectInstance::ApplyWindow(float* samples, const float* source, float scale, const float* window,
+                                  std::uint32_t first, std::uint32_t end) noexcept {
   if (first >= end) return;
   const float* w = window + first;
   const std::uint32_t count = end - first;
-  for (std::uint32_t j = 0; j < count; ++j) samples[j] *= w[j];
+  for (std::uint32_t j = 0; j < count; ++j) samples[j] = (source[j] * scale) * w[j];
 }

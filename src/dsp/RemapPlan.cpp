@@ -1,6 +1,7 @@
 #include "dsp/RemapPlan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -33,8 +34,14 @@ void RemapPlan::Prepare(double binWidth, int binCount) {
   firstEntry_.Resize(static_cast<std::size_t>(endBin_ - firstBin_) + 1);
   sources_.Resize(static_cast<std::size_t>(kPairsPerBin) * binCount);
   entries_.Resize(sources_.size());
+  peakKeys_.Resize(sources_.size());
+  peaks_.Resize(static_cast<std::size_t>(binCount) + 1);
   active_.Resize(sources_.size());
-  peaks_.Resize(static_cast<std::size_t>(binCount));
+  leftFlank_.Resize(static_cast<std::size_t>(binCount));
+  leftFlank_.Clear();
+  hasLeftFlank_.Resize(static_cast<std::size_t>(binCount));
+  hasLeftFlank_.Clear();
+  furtherLeftFlanks_.Resize(sources_.size());
   Build(nullptr, 0);
 }
 
@@ -44,8 +51,12 @@ void RemapPlan::Release() noexcept {
   firstEntry_.Release();
   sources_.Release();
   entries_.Release();
+  peakKeys_.Release();
   peaks_.Release();
   active_.Release();
+  leftFlank_.Release();
+  hasLeftFlank_.Release();
+  furtherLeftFlanks_.Release();
   entryCount_ = 0;
   points_ = nullptr;
   count_ = 0;
@@ -104,7 +115,10 @@ void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
   for (int k = 0; k < segmentCount; ++k) {
     for (int i = segments_[2 * k]; i < segments_[2 * k + 1]; ++i) {
       const std::int32_t j = sources_[pair++];
-      if (j >= 0) entries_[firstEntry_[i - firstBin_]++] = {i, j};
+      if (j < 0) continue;
+      const std::int32_t e = firstEntry_[i - firstBin_]++;
+      entries_[e] = {i, j};
+      peakKeys_[e] = j == i ? binCount_ : j;
     }
   }
   entryCount_ = static_cast<std::size_t>(firstEntry_[binsPlanned]);
@@ -125,7 +139,9 @@ float AddByPower(float g, float b) noexcept {
 }  // namespace
 
 // The same writes in the same order as the direct scan, less the entries that write nothing this
-// frame, so no branch depends on the spectrum's peaks.
+// frame, so no branch depends on the spectrum's peaks. A bin's left flanks come last of all its writes
+// (from the next bin's peaks), so they wait in a table: the first one of each bin is added in a vector
+// pass, which leaves the table clear for the next frame, and the rare further ones follow in order.
 void RemapPlan::Apply(const float* M, float* G) noexcept {
   if (direct_) {
     RemapMagnitudesDirect(points_, count_, binWidth_, binCount_, M, G);
@@ -138,27 +154,50 @@ void RemapPlan::Apply(const float* M, float* G) noexcept {
   std::int32_t* peak = peaks_.data();
   peak[0] = 0;
   peak[binCount - 1] = 0;
+  peak[binCount] = 1;
   for (int j = 1; j < binCount - 1; ++j) peak[j] = (M[j] > M[j - 1]) & (M[j] > M[j + 1]);
 
-  const Entry* entries = entries_.data();
-  Entry* active = active_.data();
+  const std::int32_t* peakKeys = peakKeys_.data();
+  std::int32_t* active = active_.data();
   std::size_t activeCount = 0;
   for (std::size_t e = 0; e < entryCount; ++e) {
-    const Entry entry = entries[e];
-    active[activeCount] = entry;
-    activeCount += (entry.j == entry.i) | peak[entry.j];
+    active[activeCount] = static_cast<std::int32_t>(e);
+    activeCount += static_cast<std::size_t>(peak[peakKeys[e]]);
   }
+  const Entry* entries = entries_.data();
+  float* leftFlank = leftFlank_.data();
+  std::uint32_t* hasLeftFlank = hasLeftFlank_.data();
+  Entry* further = furtherLeftFlanks_.data();
+  std::size_t furtherCount = 0;
   for (std::size_t e = 0; e < activeCount; ++e) {
-    const int i = active[e].i;
-    const int j = active[e].j;
+    const int i = entries[active[e]].i;
+    const int j = entries[active[e]].j;
     if (j == i) {
       G[i] = M[i];
       continue;
     }
     const float m = M[j];
     G[i] = std::sqrt(m * m + m * m);
-    G[i - 1] = AddByPower(G[i - 1], M[j - 1]);
     G[i + 1] = AddByPower(G[i + 1], M[j + 1]);
+    if (hasLeftFlank[i - 1] == 0) {
+      leftFlank[i - 1] = M[j - 1];
+      hasLeftFlank[i - 1] = ~0u;
+    } else {
+      further[furtherCount++] = {i - 1, j - 1};
+    }
+  }
+  // AddByPower(g, b) is the plain root for every b >= 0, which vectorises.
+  for (int x = 0; x < binCount; ++x) {
+    const float g = G[x];
+    const float b = leftFlank[x];
+    const std::uint32_t mask = hasLeftFlank[x];
+    const float sum = std::sqrt(g * g + b * b);
+    G[x] = std::bit_cast<float>((std::bit_cast<std::uint32_t>(sum) & mask) |
+                                (std::bit_cast<std::uint32_t>(g) & ~mask));
+    hasLeftFlank[x] = 0;
+  }
+  for (std::size_t k = 0; k < furtherCount; ++k) {
+    G[further[k].i] = AddByPower(G[further[k].i], M[further[k].j]);
   }
 }
 

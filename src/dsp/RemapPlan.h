@@ -22,7 +22,7 @@ class RemapPlan {
   // until the next Build, since the direct fallback reads them.
   void Build(const CurvePoint* points, std::uint16_t count) noexcept;
 
-  // [audio-thread] G (binCount floats) from the magnitudes M.
+  // [audio-thread] G (binCount floats) from the magnitudes M, which are not negative.
   void Apply(const float* M, float* G) noexcept;
 
   bool UsesDirectScan() const noexcept { return direct_; }
@@ -47,8 +47,16 @@ class RemapPlan {
   AlignedBuffer<std::int32_t> firstEntry_;  // per output bin from firstBin_, plus the end
   AlignedBuffer<std::int32_t> sources_;     // per covered (segment, bin) pair: the source bin, or -1
   AlignedBuffer<Entry> entries_;            // grouped by output bin, in scan order
-  AlignedBuffer<std::int32_t> peaks_;       // per source bin, this frame: 1 at a strict local maximum
-  AlignedBuffer<Entry> active_;             // this frame's entries that write anything
+  AlignedBuffer<std::int32_t> peakKeys_;    // per entry: where peaks_ tells whether it writes
+  // This frame's working arrays: per source bin 1 at a strict local maximum, then a 1 for the entries
+  // whose bin is its own source; the indices of the entries that write anything; per output bin the
+  // first left flank it receives and all ones when it receives one (all zero between frames); any
+  // further left flanks, as (output bin, source bin) in scan order.
+  AlignedBuffer<std::int32_t> peaks_;
+  AlignedBuffer<std::int32_t> active_;
+  AlignedBuffer<float> leftFlank_;
+  AlignedBuffer<std::uint32_t> hasLeftFlank_;
+  AlignedBuffer<Entry> furtherLeftFlanks_;
 };
 
 }  // namespace veltrane::dsp

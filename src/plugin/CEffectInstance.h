@@ -39,10 +39,14 @@ struct CEffectInstance {
   void ExchangeSamples(StreamBuffer& block) noexcept;
   void ProcessHop(const StreamBuffer& hop, std::uint32_t count) noexcept;
   void OverlapAddFrames(int channelCount) noexcept;
-  void ProcessFrame(float* frame) noexcept;
+  // Windows the fftLength samples into frame (N + 2 floats; they may be the same array) and leaves
+  // the windowed resynthesised frame of synthesisLength samples at its start.
+  void ProcessFrame(const float* samples, float* frame) noexcept;
   void RemapSpectrum(const float* input, float* output) noexcept;
-  static void ApplyWindow(float* samples, const float* window, std::uint32_t first,
-                          std::uint32_t end) noexcept;
+  // samples[j] = (source[j] * scale) * window[first + j] while first + j < end; a scale of 1 leaves
+  // the source's values as they are. samples may be source.
+  static void ApplyWindow(float* samples, const float* source, float scale, const float* window,
+                          std::uint32_t first, std::uint32_t end) noexcept;
 
   std::uint32_t fifoPosition = 0;
   // Settings values, as stored in a preset.
