@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ExecutableDirectory.h"
+#include "Utf16.h"
 
 namespace veltrane::host {
 
@@ -17,9 +18,7 @@ std::string ExecutableDirectory() {
   std::wstring folder(path.data(), length);
   const std::size_t separator = folder.find_last_of(L"\\/");
   folder.erase(separator == std::wstring::npos ? 0 : separator + 1);
-  const int units = WideCharToMultiByte(CP_UTF8, 0, folder.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string utf8(units > 0 ? units - 1 : 0, '\0');
-  if (units > 1) WideCharToMultiByte(CP_UTF8, 0, folder.c_str(), -1, utf8.data(), units, nullptr, nullptr);
+  const std::string utf8 = ToUtf8(folder.c_str());
   return utf8.empty() ? std::string(".\\") : utf8;
 }
 

@@ -3,17 +3,11 @@
 #include <stdexcept>
 
 #include "RunHost.h"
+#include "Utf16.h"
 
 namespace veltrane::host::testing {
 
 namespace {
-
-std::wstring Widen(const std::string& text) {
-  const int units = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring wide(units > 0 ? units - 1 : 0, L'\0');
-  if (units > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), units);
-  return wide;
-}
 
 // Quotes one argument the way the C runtime's command-line parser splits it again.
 std::wstring Quote(const std::wstring& argument) {
@@ -54,7 +48,7 @@ std::wstring ProgramPath() {
 HostResult RunHost(const std::vector<std::string>& arguments) {
   const std::wstring program = ProgramPath();
   std::wstring commandLine = Quote(program);
-  for (const std::string& argument : arguments) commandLine += L" " + Quote(Widen(argument));
+  for (const std::string& argument : arguments) commandLine += L" " + Quote(ToUtf16(argument));
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outRead, outWrite, errRead, errWrite;
