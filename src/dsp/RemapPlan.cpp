@@ -1,7 +1,6 @@
 #include "dsp/RemapPlan.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -15,11 +14,19 @@ namespace {
 // is scanned directly instead.
 constexpr int kPairsPerBin = 64;
 
+// sqrt(g² + b²) with squares and sum in single precision, as the direct scan adds a flank (the
+// single-precision root of a float equals the double one rounded to float).
+float AddByPower(float g, float b) noexcept { return std::sqrt(g * g + b * b); }
+
+bool IsPeak(const float* M, int j) noexcept { return M[j] > M[j - 1] && M[j] > M[j + 1]; }
+
 }  // namespace
 
-void RemapPlan::Prepare(double binWidth, int binCount) {
+void RemapPlan::Prepare(double binWidth, int binCount, const FrameKernels& kernels) {
+  kernels_ = &kernels;
   binWidth_ = binWidth;
   binCount_ = binCount;
+  vectorBins_ = binCount / kKernelBlock * kKernelBlock;
   endBin_ = binCount - 1;
   frequencies_.Resize(static_cast<std::size_t>(endBin_));
   OutputBinFrequencies(binWidth, endBin_, frequencies_.data());
@@ -30,18 +37,39 @@ void RemapPlan::Prepare(double binWidth, int binCount) {
       break;
     }
   }
+  const auto bins = static_cast<std::size_t>(binCount);
+  const auto vectorBins = static_cast<std::size_t>(vectorBins_);
   segments_.Resize(2 * static_cast<std::size_t>(CGraphDataMgr::kMaxPoints));
-  firstEntry_.Resize(static_cast<std::size_t>(endBin_ - firstBin_) + 1);
-  sources_.Resize(static_cast<std::size_t>(kPairsPerBin) * binCount);
+  firstEntry_.Resize(bins + 1);
+  sources_.Resize(static_cast<std::size_t>(kPairsPerBin) * bins);
   entries_.Resize(sources_.size());
-  peakKeys_.Resize(sources_.size());
-  peaks_.Resize(static_cast<std::size_t>(binCount) + 1);
-  active_.Resize(sources_.size());
-  leftFlank_.Resize(static_cast<std::size_t>(binCount));
-  leftFlank_.Clear();
-  hasLeftFlank_.Resize(static_cast<std::size_t>(binCount));
-  hasLeftFlank_.Clear();
-  furtherLeftFlanks_.Resize(sources_.size());
+  fetch_.Resize(vectorBins);
+  blockLanes_.Resize(vectorBins);
+  blockBase_.Resize(vectorBins / kKernelBlock);
+  blockReach_.Resize(vectorBins / kKernelBlock);
+  sendsFlanks_.Resize(vectorBins);
+  takesItself_.Resize(vectorBins);
+  patch_.Resize(bins);
+  own_.Resize(vectorBins);
+  hasOwn_.Resize(vectorBins);
+  for (auto* flanks : {&rightFlank_, &leftFlank_}) {
+    flanks->Resize(vectorBins + 2 * kKernelBlock);
+    flanks->Clear();
+  }
+  givesLeftFlank_.Resize(vectorBins + 2 * kKernelBlock);
+  givesLeftFlank_.Clear();
+  tables_ = {vectorBins_,
+             fetch_.data(),
+             blockBase_.data(),
+             blockLanes_.data(),
+             blockReach_.data(),
+             sendsFlanks_.data(),
+             takesItself_.data(),
+             own_.data(),
+             hasOwn_.data(),
+             rightFlank_.data() + kKernelBlock,
+             leftFlank_.data() + kKernelBlock,
+             givesLeftFlank_.data() + kKernelBlock};
   Build(nullptr, 0);
 }
 
@@ -51,31 +79,36 @@ void RemapPlan::Release() noexcept {
   firstEntry_.Release();
   sources_.Release();
   entries_.Release();
-  peakKeys_.Release();
-  peaks_.Release();
-  active_.Release();
+  fetch_.Release();
+  blockBase_.Release();
+  blockLanes_.Release();
+  blockReach_.Release();
+  sendsFlanks_.Release();
+  takesItself_.Release();
+  patch_.Release();
+  own_.Release();
+  hasOwn_.Release();
+  rightFlank_.Release();
   leftFlank_.Release();
-  hasLeftFlank_.Release();
-  furtherLeftFlanks_.Release();
-  entryCount_ = 0;
+  givesLeftFlank_.Release();
+  tables_ = {};
+  vectorBins_ = 0;
   points_ = nullptr;
   count_ = 0;
+  patchCount_ = 0;
 }
 
 void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
   points_ = points;
   count_ = count;
   direct_ = false;
-  entryCount_ = 0;
-  const int binsPlanned = endBin_ - firstBin_;
-  std::fill(firstEntry_.data(), firstEntry_.data() + binsPlanned + 1, 0);
-  if (count < 2 || binsPlanned <= 0) return;
+  std::fill(firstEntry_.data(), firstEntry_.data() + binCount_ + 1, 0);
 
   // The bins whose frequency lies in each segment's Y span, ends included. The frequencies rise with
   // the bin, so each span is one run of bins, found by binary search.
+  const int segmentCount = count < 2 || endBin_ <= firstBin_ ? 0 : count - 1;
   const double* first = frequencies_.data() + firstBin_;
   const double* end = frequencies_.data() + endBin_;
-  const int segmentCount = count - 1;
   std::size_t pairs = 0;
   for (int k = 0; k < segmentCount; ++k) {
     const double a = points[k].yLinear;
@@ -105,100 +138,102 @@ void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
       const int j = SourceBinOf(InterpolateSource(points[k], points[k + 1], frequencies_[i]), binWidth_);
       const bool useful = SourceBinCanContribute(i, j, binCount_);
       sources_[pair++] = useful ? j : -1;
-      firstEntry_[i - firstBin_ + 1] += useful ? 1 : 0;
+      firstEntry_[i + 1] += useful ? 1 : 0;
     }
   }
-  for (int b = 1; b <= binsPlanned; ++b) firstEntry_[b] += firstEntry_[b - 1];
+  for (int b = 1; b <= binCount_; ++b) firstEntry_[b] += firstEntry_[b - 1];
 
   // Group by output bin; going through the segments in order keeps the scan's order within a bin.
   pair = 0;
   for (int k = 0; k < segmentCount; ++k) {
     for (int i = segments_[2 * k]; i < segments_[2 * k + 1]; ++i) {
       const std::int32_t j = sources_[pair++];
-      if (j < 0) continue;
-      const std::int32_t e = firstEntry_[i - firstBin_]++;
-      entries_[e] = {i, j};
-      peakKeys_[e] = j == i ? binCount_ : j;
+      if (j >= 0) entries_[firstEntry_[i]++] = j;
     }
   }
-  entryCount_ = static_cast<std::size_t>(firstEntry_[binsPlanned]);
+  for (int b = binCount_; b > 0; --b) firstEntry_[b] = firstEntry_[b - 1];
+  firstEntry_[0] = 0;
+
+  // What the vector passes need per bin, and the bins they cannot evaluate: those with several
+  // sources, those whose source's neighbourhood would be read past the end of M, their neighbours, and
+  // every bin from the last vector on.
+  const auto oneByOne = [this](int b) {
+    if (b < 0 || b >= binCount_) return false;
+    const int n = firstEntry_[b + 1] - firstEntry_[b];
+    if (n != 1) return n > 1;
+    const int j = entries_[firstEntry_[b]];
+    return j != b && j + 2 >= binCount_;
+  };
+  for (int i = 0; i < vectorBins_; ++i) {
+    const bool single = firstEntry_[i + 1] - firstEntry_[i] == 1 && !oneByOne(i);
+    const int j = single ? entries_[firstEntry_[i]] : -1;
+    fetch_[i] = single && j != i ? j - 1 : 0;
+    sendsFlanks_[i] = single && j != i ? ~0u : 0u;
+    takesItself_[i] = j == i ? ~0u : 0u;
+  }
+  for (int block = 0; block < vectorBins_ / kKernelBlock; ++block) {
+    const int begin = block * kKernelBlock;
+    int low = binCount_;
+    int high = 1;
+    for (int i = begin; i < begin + kKernelBlock; ++i) {
+      if (sendsFlanks_[i] == 0) continue;
+      low = std::min(low, fetch_[i] + 1);
+      high = std::max(high, fetch_[i] + 1);
+    }
+    low = std::min(low, high);
+    const int span = high - low + 1;
+    blockBase_[block] = low;
+    blockReach_[block] = span <= 8 && low + 8 < binCount_ ? 8 : span <= 16 && low + 16 < binCount_ ? 16 : 0;
+    for (int i = begin; i < begin + kKernelBlock; ++i) blockLanes_[i] = sendsFlanks_[i] != 0 ? fetch_[i] + 1 - low : 0;
+  }
+  patchCount_ = 0;
+  for (int b = 0; b < binCount_; ++b) {
+    if (b >= vectorBins_ - 1 || oneByOne(b - 1) || oneByOne(b) || oneByOne(b + 1)) patch_[patchCount_++] = b;
+  }
 }
 
-namespace {
-
-// sqrt(g² + b²) with squares and sum in single precision, as the direct scan adds a flank. The
-// single-precision root of a float equals the double one rounded to float, and when g is 0 and b² is
-// a normal number the root of b² is b itself (both checked over every non-negative float), which
-// spares the root for a flank that lands on an empty bin.
-float AddByPower(float g, float b) noexcept {
-  const float b2 = b * b;
-  if (g == 0.0f && b2 >= FLT_MIN && b2 <= FLT_MAX) return b;
-  return std::sqrt(g * g + b2);
+// The direct scan's writes to G[i], in its order: right flanks from the bin below, overwritten by the
+// bin's own sources, then left flanks from the bin above.
+float RemapPlan::BinByBin(const float* M, int i) const noexcept {
+  const auto sources = [this](int b, const std::int32_t*& begin, const std::int32_t*& end) {
+    const bool inside = b >= 0 && b < binCount_;
+    begin = entries_.data() + (inside ? firstEntry_[b] : 0);
+    end = entries_.data() + (inside ? firstEntry_[b + 1] : 0);
+  };
+  const std::int32_t* begin = nullptr;
+  const std::int32_t* end = nullptr;
+  float g = 0.0f;
+  bool own = false;
+  sources(i, begin, end);
+  for (const std::int32_t* j = begin; j != end; ++j) {
+    if (*j == i) {
+      g = M[i];
+      own = true;
+    } else if (IsPeak(M, *j)) {
+      g = AddByPower(M[*j], M[*j]);
+      own = true;
+    }
+  }
+  if (!own) {
+    sources(i - 1, begin, end);
+    for (const std::int32_t* j = begin; j != end; ++j) {
+      if (*j != i - 1 && IsPeak(M, *j)) g = AddByPower(g, M[*j + 1]);
+    }
+  }
+  sources(i + 1, begin, end);
+  for (const std::int32_t* j = begin; j != end; ++j) {
+    if (*j != i + 1 && IsPeak(M, *j)) g = AddByPower(g, M[*j - 1]);
+  }
+  return g;
 }
 
-}  // namespace
-
-// The same writes in the same order as the direct scan, less the entries that write nothing this
-// frame, so no branch depends on the spectrum's peaks. A bin's left flanks come last of all its writes
-// (from the next bin's peaks), so they wait in a table: the first one of each bin is added in a vector
-// pass, which leaves the table clear for the next frame, and the rare further ones follow in order.
 void RemapPlan::Apply(const float* M, float* G) noexcept {
   if (direct_) {
     RemapMagnitudesDirect(points_, count_, binWidth_, binCount_, M, G);
     return;
   }
-  const int binCount = binCount_;  // locals: the stores below could otherwise alias the members
-  const std::size_t entryCount = entryCount_;
-  std::fill(G, G + binCount, 0.0f);
-  if (entryCount == 0) return;
-  std::int32_t* peak = peaks_.data();
-  peak[0] = 0;
-  peak[binCount - 1] = 0;
-  peak[binCount] = 1;
-  for (int j = 1; j < binCount - 1; ++j) peak[j] = (M[j] > M[j - 1]) & (M[j] > M[j + 1]);
-
-  const std::int32_t* peakKeys = peakKeys_.data();
-  std::int32_t* active = active_.data();
-  std::size_t activeCount = 0;
-  for (std::size_t e = 0; e < entryCount; ++e) {
-    active[activeCount] = static_cast<std::int32_t>(e);
-    activeCount += static_cast<std::size_t>(peak[peakKeys[e]]);
-  }
-  const Entry* entries = entries_.data();
-  float* leftFlank = leftFlank_.data();
-  std::uint32_t* hasLeftFlank = hasLeftFlank_.data();
-  Entry* further = furtherLeftFlanks_.data();
-  std::size_t furtherCount = 0;
-  for (std::size_t e = 0; e < activeCount; ++e) {
-    const int i = entries[active[e]].i;
-    const int j = entries[active[e]].j;
-    if (j == i) {
-      G[i] = M[i];
-      continue;
-    }
-    const float m = M[j];
-    G[i] = std::sqrt(m * m + m * m);
-    G[i + 1] = AddByPower(G[i + 1], M[j + 1]);
-    if (hasLeftFlank[i - 1] == 0) {
-      leftFlank[i - 1] = M[j - 1];
-      hasLeftFlank[i - 1] = ~0u;
-    } else {
-      further[furtherCount++] = {i - 1, j - 1};
-    }
-  }
-  // AddByPower(g, b) is the plain root for every b >= 0, which vectorises.
-  for (int x = 0; x < binCount; ++x) {
-    const float g = G[x];
-    const float b = leftFlank[x];
-    const std::uint32_t mask = hasLeftFlank[x];
-    const float sum = std::sqrt(g * g + b * b);
-    G[x] = std::bit_cast<float>((std::bit_cast<std::uint32_t>(sum) & mask) |
-                                (std::bit_cast<std::uint32_t>(g) & ~mask));
-    hasLeftFlank[x] = 0;
-  }
-  for (std::size_t k = 0; k < furtherCount; ++k) {
-    G[further[k].i] = AddByPower(G[further[k].i], M[further[k].j]);
-  }
+  kernels_->remap(tables_, M, G);
+  for (int k = 0; k < patchCount_; ++k) G[patch_[k]] = BinByBin(M, patch_[k]);
 }
 
 }  // namespace veltrane::dsp

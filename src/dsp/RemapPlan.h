@@ -3,19 +3,28 @@
 #include <cstdint>
 
 #include "dsp/AlignedBuffer.h"
+#include "dsp/FrameKernels.h"
 #include "graph/CGraphDataMgr.h"
 
 namespace veltrane::dsp {
 
 // Which source bins feed which output bin, in the order the direct scan visits them. That order
 // depends only on the curve, the bin width and the accumulated bin frequencies, never on the spectrum,
-// so it is worked out once per curve change and each frame only walks it. The result is bit for bit
-// that of RemapMagnitudesDirect. A folded curve whose plan would not fit falls back to the direct scan.
+// so it is worked out once per curve change and each frame only evaluates it. The result is bit for
+// bit that of RemapMagnitudesDirect. A folded curve whose plan would not fit falls back to the direct
+// scan.
+//
+// An output bin's final magnitude depends only on the sources of its own bin and of its two
+// neighbours: the neighbour below may give it a right flank, its own sources overwrite that, and the
+// neighbour above may add a left flank. Where each of the three has at most one source, which is
+// nearly everywhere on a curve that does not fold, every bin is evaluated side by side in vector
+// passes; the few bins next to a bin with several sources are then evaluated one by one.
 class RemapPlan {
  public:
   // [main-thread] Sizes every table for binCount bins and curves of up to CGraphDataMgr::kMaxPoints
-  // points; the plan then covers no curve until Build. Throws std::bad_alloc.
-  void Prepare(double binWidth, int binCount);
+  // points, evaluated with the given kernels; the plan then covers no curve until Build. Throws
+  // std::bad_alloc.
+  void Prepare(double binWidth, int binCount, const FrameKernels& kernels = FrameKernelsForThisCpu());
   void Release() noexcept;
 
   // [audio-thread] Plans for the curve; allocates nothing. The points must stay valid and unchanged
@@ -28,35 +37,41 @@ class RemapPlan {
   bool UsesDirectScan() const noexcept { return direct_; }
 
  private:
-  // Output bin i takes source bin j.
-  struct Entry {
-    std::int32_t i;
-    std::int32_t j;
-  };
+  float BinByBin(const float* M, int i) const noexcept;
 
+  const FrameKernels* kernels_ = nullptr;
+  RemapTables tables_;
   double binWidth_ = 0.0;
   int binCount_ = 0;
-  int firstBin_ = 0;  // first output bin at or above the minimum remap frequency
-  int endBin_ = 0;    // one past the last output bin
+  int vectorBins_ = 0;  // bins evaluated in the vector passes, a whole number of vectors
+  int firstBin_ = 0;    // first output bin at or above the minimum remap frequency
+  int endBin_ = 0;      // one past the last output bin
   const CurvePoint* points_ = nullptr;
   std::uint16_t count_ = 0;
   bool direct_ = false;
-  std::size_t entryCount_ = 0;
+  int patchCount_ = 0;
   AlignedBuffer<double> frequencies_;       // per output bin
   AlignedBuffer<std::int32_t> segments_;    // per segment: first and end output bin it covers
-  AlignedBuffer<std::int32_t> firstEntry_;  // per output bin from firstBin_, plus the end
+  AlignedBuffer<std::int32_t> firstEntry_;  // per bin, plus the end: where its sources start
   AlignedBuffer<std::int32_t> sources_;     // per covered (segment, bin) pair: the source bin, or -1
-  AlignedBuffer<Entry> entries_;            // grouped by output bin, in scan order
-  AlignedBuffer<std::int32_t> peakKeys_;    // per entry: where peaks_ tells whether it writes
-  // This frame's working arrays: per source bin 1 at a strict local maximum, then a 1 for the entries
-  // whose bin is its own source; the indices of the entries that write anything; per output bin the
-  // first left flank it receives and all ones when it receives one (all zero between frames); any
-  // further left flanks, as (output bin, source bin) in scan order.
-  AlignedBuffer<std::int32_t> peaks_;
-  AlignedBuffer<std::int32_t> active_;
+  AlignedBuffer<std::int32_t> entries_;     // source bins grouped by output bin, in scan order
+  // Per bin and per block for the vector passes (RemapTables), and per bin all ones when its only
+  // source is another bin (a possible peak) or the bin itself.
+  AlignedBuffer<std::int32_t> fetch_;
+  AlignedBuffer<std::int32_t> blockBase_;
+  AlignedBuffer<std::int32_t> blockLanes_;
+  AlignedBuffer<std::int32_t> blockReach_;
+  AlignedBuffer<std::uint32_t> sendsFlanks_;
+  AlignedBuffer<std::uint32_t> takesItself_;
+  AlignedBuffer<std::int32_t> patch_;  // the bins evaluated one by one, ascending
+  // This frame's working arrays, per bin: the magnitude of its own source and whether it has one; the
+  // right and left flanks it gives its neighbours and whether it gives a left one. The flank arrays are
+  // shifted by one block so that the neighbours beyond both ends read zeros.
+  AlignedBuffer<float> own_;
+  AlignedBuffer<std::uint32_t> hasOwn_;
+  AlignedBuffer<float> rightFlank_;
   AlignedBuffer<float> leftFlank_;
-  AlignedBuffer<std::uint32_t> hasLeftFlank_;
-  AlignedBuffer<Entry> furtherLeftFlanks_;
+  AlignedBuffer<std::uint32_t> givesLeftFlank_;
 };
 
 }  // namespace veltrane::dsp

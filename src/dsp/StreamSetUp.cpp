@@ -51,7 +51,8 @@ void CEffectInstance::SetUpStream(std::int32_t sampleRate, std::int32_t channelC
     fftPlans = &veltrane::dsp::FftPlansFor(fftOrder);
     curve.Resize(CGraphDataMgr::kMaxPoints);
     map.CopyCurve(curve.data(), curveCount, curveVersion);
-    remapPlan.Prepare(binWidth, binCount);
+    frameKernels = &veltrane::dsp::FrameKernelsForThisCpu();
+    remapPlan.Prepare(binWidth, binCount, *frameKernels);
     remapPlan.Build(curve.data(), curveCount);
   } catch (const std::bad_alloc&) {
     ReleaseStreamBuffers();

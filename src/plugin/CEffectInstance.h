@@ -5,6 +5,7 @@
 
 #include "dsp/AlignedBuffer.h"
 #include "dsp/Fft.h"
+#include "dsp/FrameKernels.h"
 #include "dsp/RemapPlan.h"
 #include "graph/CGraphDataMgr.h"
 #include "veltrane/veltrane.h"
@@ -86,10 +87,11 @@ struct CEffectInstance {
   ChannelBuffers overlapAdd;
 
   // The spectrum of the frame being processed (the forward transform runs out of place), the shared
-  // FFT plans, the audio thread's own copy of the curve, refreshed at the start of a hop when the map
+  // FFT plans and the per-bin kernels for this CPU, the audio thread's own copy of the curve, refreshed at the start of a hop when the map
   // is free and has changed, and the remap plan worked out from it.
   Buffer inSpectrum;
   const veltrane::dsp::FftPlans* fftPlans = nullptr;
+  const veltrane::dsp::FrameKernels* frameKernels = nullptr;
   veltrane::dsp::AlignedBuffer<CurvePoint> curve;
   std::uint16_t curveCount = 0;
   std::uint64_t curveVersion = 0;

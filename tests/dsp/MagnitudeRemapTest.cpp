@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "dsp/FrameKernels.h"
 #include "dsp/MagnitudeRemap.h"
 #include "dsp/RemapPlan.h"
 
@@ -169,14 +170,48 @@ void ExpectPlanMatchesDirect(const Curve& curve, RemapPlan& plan, const std::vec
       << "curve of " << curve.size() << " points, bin width " << binWidth;
 }
 
+// Every instruction set this CPU runs, the plain one first.
+std::vector<const FrameKernels*> KernelSets() {
+  std::vector<const FrameKernels*> sets = {&FrameKernelsSse2()};
+  if (FrameKernelsAvx2() != nullptr) sets.push_back(FrameKernelsAvx2());
+  return sets;
+}
+
 TEST(RemapPlan, BitIdenticalToTheDirectScanOnAwkwardCurves) {
   const auto spectra = RandomSpectra();
-  for (const double binWidth : {kBinWidth, 96000.0 / 4096, 8000.0 / 4096, 0.0, -kBinWidth}) {
-    RemapPlan plan;
-    plan.Prepare(binWidth, kBinCount);
-    for (const Curve& curve : AwkwardCurves()) {
-      plan.Build(curve.data(), static_cast<std::uint16_t>(curve.size()));
-      for (const auto& M : spectra) ExpectPlanMatchesDirect(curve, plan, M, binWidth);
+  for (const FrameKernels* kernels : KernelSets()) {
+    for (const double binWidth : {kBinWidth, 96000.0 / 4096, 8000.0 / 4096, 0.0, -kBinWidth}) {
+      RemapPlan plan;
+      plan.Prepare(binWidth, kBinCount, *kernels);
+      for (const Curve& curve : AwkwardCurves()) {
+        plan.Build(curve.data(), static_cast<std::uint16_t>(curve.size()));
+        for (const auto& M : spectra) ExpectPlanMatchesDirect(curve, plan, M, binWidth);
+      }
+    }
+  }
+}
+
+// Short spectra leave most or all bins to the one-by-one evaluation; steep and shallow curves give
+// blocks whose sources lie close together, spread up to 16 bins and spread wider.
+TEST(RemapPlan, BitIdenticalForEveryLengthAndSlope) {
+  std::mt19937 random(5);
+  for (const FrameKernels* kernels : KernelSets()) {
+    for (const int bins : {1, 2, 5, 9, 17, 65, 129, 2049}) {
+      const double binWidth = 44100.0 / (2 * (bins - 1 > 0 ? bins - 1 : 1));
+      std::vector<float> M(bins);
+      for (float& m : M) m = std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
+      RemapPlan plan;
+      plan.Prepare(binWidth, bins, *kernels);
+      for (const double slope : {0.3, 0.9, 1.0, 1.7, 2.6, 7.0}) {
+        const Curve curve = {{0, 0}, {22050 * slope, 22050}};
+        plan.Build(curve.data(), 2);
+        std::vector<float> direct(bins);
+        std::vector<float> planned(bins);
+        RemapMagnitudesDirect(curve.data(), 2, binWidth, bins, M.data(), direct.data());
+        plan.Apply(M.data(), planned.data());
+        ASSERT_EQ(std::memcmp(direct.data(), planned.data(), bins * sizeof(float)), 0)
+            << bins << " bins, slope " << slope;
+      }
     }
   }
 }
@@ -200,11 +235,13 @@ TEST(RemapPlan, LargestMonotoneCurveIsPlannedAndExact) {
   for (int k = 0; k < static_cast<int>(CGraphDataMgr::kMaxPoints); ++k) {
     curve.push_back({10.0 + k * (22040.0 / 65534.0), 10.0 + std::pow(k / 65534.0, 1.5) * 22040.0});
   }
-  RemapPlan plan;
-  plan.Prepare(kBinWidth, kBinCount);
-  plan.Build(curve.data(), static_cast<std::uint16_t>(curve.size()));
-  EXPECT_FALSE(plan.UsesDirectScan());
-  ExpectPlanMatchesDirect(curve, plan, RandomSpectra()[1], kBinWidth);
+  for (const FrameKernels* kernels : KernelSets()) {
+    RemapPlan plan;
+    plan.Prepare(kBinWidth, kBinCount, *kernels);
+    plan.Build(curve.data(), static_cast<std::uint16_t>(curve.size()));
+    EXPECT_FALSE(plan.UsesDirectScan());
+    ExpectPlanMatchesDirect(curve, plan, RandomSpectra()[1], kBinWidth);
+  }
 }
 
 }  // namespace

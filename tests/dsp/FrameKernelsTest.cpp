@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "dsp/FrameKernels.h"
+
+namespace veltrane::dsp {
+namespace {
+
+constexpr int kBins = 64;
+
+// Spectra whose parts are ordinary, zero, signed zero, tiny (squares underflow), huge (squares
+// overflow), infinite and not a number.
+std::vector<float> AwkwardSpectrum() {
+  const float special[] = {0.0f, -0.0f, 1e-30f, -3e-42f, 2e19f, -7e30f, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(), 1.0f, -0.5f};
+  std::mt19937 random(2);
+  std::vector<float> spectrum(2 * kBins);
+  for (std::size_t k = 0; k < spectrum.size(); ++k) {
+    spectrum[k] = k % 3 == 0 ? special[(k / 3) % std::size(special)]
+                             : std::uniform_real_distribution<float>(-100.0f, 100.0f)(random);
+  }
+  return spectrum;
+}
+
+std::vector<const FrameKernels*> KernelSets() {
+  std::vector<const FrameKernels*> sets = {&FrameKernelsSse2()};
+  if (FrameKernelsAvx2() != nullptr) sets.push_back(FrameKernelsAvx2());
+  return sets;
+}
+
+// The kernels against the plain statements, bit for bit (NaNs compared as NaNs).
+TEST(FrameKernels, MagnitudesAndRephaseEqualThePlainLoopsOnEveryInstructionSet) {
+  const std::vector<float> spectrum = AwkwardSpectrum();
+  std::vector<float> M(kBins);
+  std::vector<float> G(kBins);
+  for (int k = 0; k < kBins; ++k) {
+    const float re = spectrum[2 * k];
+    const float im = spectrum[2 * k + 1];
+    M[k] = std::sqrt(re * re + im * im);
+    G[k] = k % 4 == 0 ? 0.0f : static_cast<float>(k) * 0.37f;
+  }
+  std::vector<float> rephased(2 * kBins);
+  for (int k = 0; k < 2 * kBins; ++k) {
+    const float m = M[k / 2];
+    rephased[k] = (m == 0.0f ? 0.0f : spectrum[k] / m) * G[k / 2];
+  }
+  const auto same = [](float a, float b) {
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  for (const FrameKernels* kernels : KernelSets()) {
+    std::vector<float> magnitudes(kBins, -1.0f);
+    std::vector<float> output(2 * kBins, -1.0f);
+    kernels->magnitudes(spectrum.data(), magnitudes.data(), kBins / kKernelBlock);
+    kernels->rephase(spectrum.data(), M.data(), G.data(), output.data(), kBins / kKernelBlock);
+    for (int k = 0; k < kBins; ++k) ASSERT_TRUE(same(magnitudes[k], M[k])) << k;
+    for (int k = 0; k < 2 * kBins; ++k) ASSERT_TRUE(same(output[k], rephased[k])) << k;
+  }
+}
+
+}  // namespace
+}  // namespace veltrane::dsp
