@@ -4,6 +4,8 @@
 // instantiated in one file per instruction set, each compiled for its own. Only intrinsics here: an
 // inline library function compiled for AVX could be shared with code that must run without it.
 
+#include <cfloat>
+
 #include "dsp/FrameKernels.h"
 
 namespace veltrane::dsp {
@@ -41,52 +43,60 @@ struct FrameKernelBodies {
     }
   }
 
-  // What one vector of bins keeps and gives its neighbours: the magnitude of its own source and
-  // whether it has one, the right and left flanks it gives and whether it gives a left one.
-  struct Sources {
-    V own;
-    V hasOwn;
-    V rightFlank;
-    V leftFlank;
-    V givesLeftFlank;
-  };
-
-  static Sources Evaluate(const RemapTables& t, const float* M, int i) noexcept {
-    V below;
-    V source;
-    V above;
-    Lanes::Neighbourhoods(M, t, i, below, source, above);
-    const V itself = Lanes::Load(t.takesItself + i);
-    const V peak = Lanes::And(Lanes::Load(t.sendsFlanks + i),
-                              Lanes::And(Lanes::Greater(source, below), Lanes::Greater(source, above)));
-    const V square = Lanes::Mul(source, source);
-    const V moved = Lanes::Sqrt(Lanes::Add(square, square));
-    return {Lanes::Or(Lanes::And(itself, Lanes::Load(M + i)), Lanes::And(peak, moved)), Lanes::Or(itself, peak),
-            Lanes::And(peak, above), Lanes::And(peak, below), peak};
-  }
-
-  // Each bin takes the right flank from below where it has no source of its own, then the left flank
-  // from above; a right flank lands on an empty bin. The sources of the vector above are evaluated
-  // one step ahead.
-  static void Remap(const RemapTables& t, const float* M, float* G) noexcept {
-    const V zero = Lanes::Zero();
-    const Sources none = {zero, zero, zero, zero, zero};
-    Sources below = none;
-    Sources current = t.bins > 0 ? Evaluate(t, M, 0) : none;
-    for (int i = 0; i < t.bins; i += W) {
-      const Sources above = i + W < t.bins ? Evaluate(t, M, i + W) : none;
-      const V b = Lanes::FromBelow(below.rightFlank, current.rightFlank);
-      const V flank = Lanes::Sqrt(Lanes::Mul(b, b));
-      const V g = Lanes::Select(current.hasOwn, current.own, flank);
-      const V l = Lanes::FromAbove(current.leftFlank, above.leftFlank);
-      const V added = Lanes::Sqrt(Lanes::Add(Lanes::Mul(g, g), Lanes::Mul(l, l)));
-      Lanes::Store(G + i, Lanes::Select(Lanes::FromAbove(current.givesLeftFlank, above.givesLeftFlank), added, g));
-      below = current;
-      current = above;
+  // Takes the tables by value: the stores below could otherwise alias them, and each pointer would be
+  // read again on every step.
+  static void SourceTables(const RemapTables t, const float* M) noexcept {
+    const V none = Lanes::Broadcast(-1.0f);
+    for (int j = 1; j < t.sourceEnd; j += W) {
+      const V below = Lanes::Load(M + j - 1);
+      const V source = Lanes::Load(M + j);
+      const V above = Lanes::Load(M + j + 1);
+      const V peak = Lanes::And(Lanes::Greater(source, below), Lanes::Greater(source, above));
+      const V square = Lanes::Mul(source, source);
+      Lanes::Store(t.peakValue + j, Lanes::Select(peak, Lanes::Sqrt(Lanes::Add(square, square)), none));
+      Lanes::Store(t.rightFlank + j, Lanes::And(peak, above));
+      Lanes::Store(t.leftFlank + j, Lanes::Select(peak, below, none));
     }
   }
 
-  static constexpr FrameKernels kKernels = {&Magnitudes, &Rephase, &Remap};
+  // Each bin takes the right flank from below where it has no source of its own, then the left flank
+  // from above.
+  static void Remap(const RemapTables& tables, const float* M, float* G) noexcept {
+    const RemapTables t = tables;
+    SourceTables(t, M);
+    const V zero = Lanes::Zero();
+    const V smallest = Lanes::Broadcast(FLT_MIN);
+    const V largest = Lanes::Broadcast(FLT_MAX);
+    for (int i = 0; i < t.bins; i += W) {
+      V peak;
+      V right;
+      V left;
+      Lanes::Gather(t, i, peak, right, left);
+      const V ownPeak = Lanes::And(Lanes::template Flag<31>(t.ownLane + i), Lanes::GreaterEqual(peak, zero));
+      // A right flank lands on an empty bin, where sqrt(b²) is b itself unless b² is not a normal
+      // number: the root is taken only for a vector that has such a lane.
+      const V b = Lanes::And(Lanes::template Flag<31>(t.belowLane + i), right);
+      const V b2 = Lanes::Mul(b, b);
+      const V normal = Lanes::And(Lanes::GreaterEqual(b2, smallest), Lanes::LessEqual(b2, largest));
+      V fromBelow = Lanes::And(normal, b);
+      const V rooted = Lanes::AndNot(normal, Lanes::NotEqual(b2, zero));
+      if (Lanes::Any(rooted)) fromBelow = Lanes::Or(fromBelow, Lanes::And(rooted, Lanes::Sqrt(b2)));
+      V g = Lanes::Select(ownPeak, peak, fromBelow);
+      g = Lanes::Select(Lanes::template Flag<30>(t.ownLane + i), Lanes::Load(M + i), g);
+      const V fromAbove = Lanes::And(Lanes::template Flag<31>(t.aboveLane + i), Lanes::GreaterEqual(left, zero));
+      const V added = Lanes::Sqrt(Lanes::Add(Lanes::Mul(g, g), Lanes::Mul(left, left)));
+      Lanes::Store(G + i, Lanes::Select(fromAbove, added, g));
+    }
+  }
+
+  static void Window(float* samples, const float* source, float scale, const float* window, int blocks) noexcept {
+    const V factor = Lanes::Broadcast(scale);
+    for (int k = 0; k < blocks * kKernelBlock; k += W) {
+      Lanes::Store(samples + k, Lanes::Mul(Lanes::Mul(Lanes::Load(source + k), factor), Lanes::Load(window + k)));
+    }
+  }
+
+  static constexpr FrameKernels kKernels = {&Magnitudes, &Rephase, &Window, &Remap};
 };
 
 }  // namespace veltrane::dsp

@@ -4,23 +4,26 @@
 
 namespace veltrane::dsp {
 
-// The remap plan's per-bin tables and working arrays for the vector passes (RemapPlan.h).
+// The remap plan's tables and working arrays for the vector passes (RemapPlan.h). Per output bin,
+// three lane words tell where the sources of the bin, of the bin below and of the bin above lie,
+// as offsets from the block's lowest source bin (bits 0 to 3), and flag (bit 31) that each is a
+// single source other than the bin itself; bit 30 of the bin's own word flags that its only source
+// is the bin itself. A block's offsets fit in `blockReach` bins (8 or 16); where they spread wider
+// (0) the absolute source bins in `sender` are used: bin i's at [i + 1], 0 for none.
 struct RemapTables {
-  int bins = 0;  // a multiple of kKernelBlock
-  // Per bin, where its source's lower neighbour lies in M. Per block of kKernelBlock bins, the same as
-  // offsets from the block's lowest source bin, which lie within `blockReach` floats (8 or 16; 0 when
-  // they spread wider or the reach would end past M).
-  const std::int32_t* fetch = nullptr;
+  int bins = 0;       // output bins of the vector pass, a multiple of kKernelBlock
+  int sourceEnd = 0;  // source bins 1 to sourceEnd - 1 get their tables, a multiple of kKernelBlock of them
+  const std::int32_t* ownLane = nullptr;
+  const std::int32_t* belowLane = nullptr;
+  const std::int32_t* aboveLane = nullptr;
   const std::int32_t* blockBase = nullptr;
-  const std::int32_t* blockLanes = nullptr;
   const std::int32_t* blockReach = nullptr;
-  const std::uint32_t* sendsFlanks = nullptr;
-  const std::uint32_t* takesItself = nullptr;
-  float* own = nullptr;
-  std::uint32_t* hasOwn = nullptr;
-  float* rightFlank = nullptr;  // bin i's at [i]; [-1] and [bins] readable and zero
+  const std::int32_t* sender = nullptr;
+  // Per source bin j, worked out every frame: sqrt(2 M[j]²) where j is a strict local peak, else -1;
+  // the right flank M[j + 1] it gives (0 where it is no peak); the left flank M[j - 1] (-1).
+  float* peakValue = nullptr;
+  float* rightFlank = nullptr;
   float* leftFlank = nullptr;
-  std::uint32_t* givesLeftFlank = nullptr;
 };
 
 // Bins a kernel handles at a time.
@@ -33,7 +36,9 @@ struct FrameKernels {
   void (*magnitudes)(const float* spectrum, float* magnitudes, int blocks) noexcept;
   // output = the input's unit phase factor (0 where its magnitude is 0) times G, interleaved.
   void (*rephase)(const float* input, const float* M, const float* G, float* output, int blocks) noexcept;
-  // The remap plan's two vector passes over M into G.
+  // samples[k] = (source[k] * scale) * window[k]; samples may be source.
+  void (*window)(float* samples, const float* source, float scale, const float* window, int blocks) noexcept;
+  // The remap plan's vector pass over M into G.
   void (*remap)(const RemapTables& tables, const float* M, float* G) noexcept;
 };
 

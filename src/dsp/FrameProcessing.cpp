@@ -71,9 +71,11 @@ void CEffectInstance::ProcessFrame(const float* samples, float* frame) noexcept 
 }
 
 void CEffectInstance::ApplyWindow(float* samples, const float* source, float scale, const float* window,
-                                  std::uint32_t first, std::uint32_t end) noexcept {
+                                  std::uint32_t first, std::uint32_t end) const noexcept {
   if (first >= end) return;
   const float* w = window + first;
-  const std::uint32_t count = end - first;
-  for (std::uint32_t j = 0; j < count; ++j) samples[j] = (source[j] * scale) * w[j];
+  const auto count = static_cast<int>(end - first);
+  const int blocks = count / veltrane::dsp::kKernelBlock;
+  frameKernels->window(samples, source, scale, w, blocks);
+  for (int j = blocks * veltrane::dsp::kKernelBlock; j < count; ++j) samples[j] = (source[j] * scale) * w[j];
 }

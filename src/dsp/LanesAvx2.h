@@ -30,6 +30,10 @@ struct LanesAvx2 {
   static V AndNot(V a, V b) noexcept { return _mm256_andnot_ps(a, b); }  // ~a & b
   static V Or(V a, V b) noexcept { return _mm256_or_ps(a, b); }
   static V Greater(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+  static V GreaterEqual(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+  static V LessEqual(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+  static V NotEqual(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_NEQ_UQ); }
+  static bool Any(V mask) noexcept { return _mm256_movemask_ps(mask) != 0; }
   static V Equal(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
 
   static void Deinterleave(const float* p, V& even, V& odd) noexcept {
@@ -46,53 +50,47 @@ struct LanesAvx2 {
     low = _mm256_permute2f128_ps(a, b, 0x20);
     high = _mm256_permute2f128_ps(a, b, 0x31);
   }
-  static V FromBelow(V lower, V v) noexcept {
-    const V t = _mm256_permute2f128_ps(lower, v, 0x21);
-    const V u = _mm256_shuffle_ps(t, v, _MM_SHUFFLE(0, 0, 3, 3));
-    return _mm256_shuffle_ps(u, v, _MM_SHUFFLE(2, 1, 2, 0));
-  }
-  static V FromAbove(V v, V upper) noexcept {
-    const V t = _mm256_permute2f128_ps(v, upper, 0x21);
-    const V u = _mm256_shuffle_ps(v, t, _MM_SHUFFLE(0, 0, 3, 3));
-    return _mm256_shuffle_ps(v, u, _MM_SHUFFLE(2, 0, 2, 1));
-  }
   static V Select(V mask, V a, V b) noexcept { return _mm256_blendv_ps(b, a, mask); }
 
-  // A block whose sources lie close together takes them from whole vectors of M with a permutation
-  // per block; a wider one gathers them four floats at a time.
-  static void Neighbourhoods(const float* M, const RemapTables& t, int i, V& below, V& centre, V& above) noexcept {
+  template <int kBit>
+  static V Flag(const std::int32_t* words) noexcept {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
+    return _mm256_castsi256_ps(_mm256_srai_epi32(_mm256_slli_epi32(x, 31 - kBit), 31));
+  }
+
+  // A block whose sources lie close together takes them from whole vectors of the tables with one
+  // permutation each; a wider one gathers them one by one.
+  static void Gather(const RemapTables& t, int i, V& peak, V& right, V& left) noexcept {
     const int block = i / kWidth;
     const int reach = t.blockReach[block];
-    const float* base = M + t.blockBase[block];
-    const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.blockLanes + i));
+    const int base = t.blockBase[block];
+    const __m256i own = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.ownLane + i));
+    const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.belowLane + i));
+    const __m256i above = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.aboveLane + i));
     if (reach == 8) {
-      below = _mm256_permutevar8x32_ps(_mm256_loadu_ps(base - 1), lanes);
-      centre = _mm256_permutevar8x32_ps(_mm256_loadu_ps(base), lanes);
-      above = _mm256_permutevar8x32_ps(_mm256_loadu_ps(base + 1), lanes);
-      return;
+      peak = _mm256_permutevar8x32_ps(_mm256_loadu_ps(t.peakValue + base), own);
+      right = _mm256_permutevar8x32_ps(_mm256_loadu_ps(t.rightFlank + base), below);
+      left = _mm256_permutevar8x32_ps(_mm256_loadu_ps(t.leftFlank + base), above);
+    } else if (reach == 16) {
+      peak = Permute16(t.peakValue + base, own);
+      right = Permute16(t.rightFlank + base, below);
+      left = Permute16(t.leftFlank + base, above);
+    } else {
+      const std::int32_t* s = t.sender + i + 1;
+      peak = _mm256_setr_ps(t.peakValue[s[0]], t.peakValue[s[1]], t.peakValue[s[2]], t.peakValue[s[3]],
+                            t.peakValue[s[4]], t.peakValue[s[5]], t.peakValue[s[6]], t.peakValue[s[7]]);
+      right = _mm256_setr_ps(t.rightFlank[s[-1]], t.rightFlank[s[0]], t.rightFlank[s[1]], t.rightFlank[s[2]],
+                             t.rightFlank[s[3]], t.rightFlank[s[4]], t.rightFlank[s[5]], t.rightFlank[s[6]]);
+      left = _mm256_setr_ps(t.leftFlank[s[1]], t.leftFlank[s[2]], t.leftFlank[s[3]], t.leftFlank[s[4]],
+                            t.leftFlank[s[5]], t.leftFlank[s[6]], t.leftFlank[s[7]], t.leftFlank[s[8]]);
     }
-    if (reach == 16) {
-      const V upper = _mm256_castsi256_ps(_mm256_slli_epi32(lanes, 28));  // sign: lane offset >= 8
-      V* out[3] = {&below, &centre, &above};
-      for (int k = 0; k < 3; ++k) {
-        const V low = _mm256_permutevar8x32_ps(_mm256_loadu_ps(base + k - 1), lanes);
-        const V high = _mm256_permutevar8x32_ps(_mm256_loadu_ps(base + k + 7), lanes);
-        *out[k] = _mm256_blendv_ps(low, high, upper);
-      }
-      return;
-    }
-    const std::int32_t* at = t.fetch + i;
-    const V r0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(M + at[0])), _mm_loadu_ps(M + at[4]), 1);
-    const V r1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(M + at[1])), _mm_loadu_ps(M + at[5]), 1);
-    const V r2 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(M + at[2])), _mm_loadu_ps(M + at[6]), 1);
-    const V r3 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(M + at[3])), _mm_loadu_ps(M + at[7]), 1);
-    const V t0 = _mm256_unpacklo_ps(r0, r1);
-    const V t1 = _mm256_unpacklo_ps(r2, r3);
-    const V t2 = _mm256_unpackhi_ps(r0, r1);
-    const V t3 = _mm256_unpackhi_ps(r2, r3);
-    below = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
-    centre = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
-    above = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+  }
+
+  // table[offset] per lane for offsets 0 to 15 (bits 0 to 3 of each word).
+  static V Permute16(const float* table, __m256i words) noexcept {
+    const V low = _mm256_permutevar8x32_ps(_mm256_loadu_ps(table), words);
+    const V high = _mm256_permutevar8x32_ps(_mm256_loadu_ps(table + 8), words);
+    return _mm256_blendv_ps(low, high, _mm256_castsi256_ps(_mm256_slli_epi32(words, 28)));
   }
 };
 

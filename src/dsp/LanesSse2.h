@@ -30,6 +30,10 @@ struct LanesSse2 {
   static V AndNot(V a, V b) noexcept { return _mm_andnot_ps(a, b); }  // ~a & b
   static V Or(V a, V b) noexcept { return _mm_or_ps(a, b); }
   static V Greater(V a, V b) noexcept { return _mm_cmpgt_ps(a, b); }
+  static V GreaterEqual(V a, V b) noexcept { return _mm_cmpge_ps(a, b); }
+  static V LessEqual(V a, V b) noexcept { return _mm_cmple_ps(a, b); }
+  static V NotEqual(V a, V b) noexcept { return _mm_cmpneq_ps(a, b); }
+  static bool Any(V mask) noexcept { return _mm_movemask_ps(mask) != 0; }
   static V Equal(V a, V b) noexcept { return _mm_cmpeq_ps(a, b); }
 
   // p[0], p[2], ... and p[1], p[3], ... of the 2 * kWidth floats at p.
@@ -44,31 +48,22 @@ struct LanesSse2 {
     low = _mm_unpacklo_ps(v, v);
     high = _mm_unpackhi_ps(v, v);
   }
-  // (lower's last lane, v's lanes but its last) and (v's lanes but its first, upper's first lane).
-  static V FromBelow(V lower, V v) noexcept {
-    const V u = _mm_shuffle_ps(lower, v, _MM_SHUFFLE(0, 0, 3, 3));
-    return _mm_shuffle_ps(u, v, _MM_SHUFFLE(2, 1, 2, 0));
-  }
-  static V FromAbove(V v, V upper) noexcept {
-    const V u = _mm_shuffle_ps(v, upper, _MM_SHUFFLE(0, 0, 3, 3));
-    return _mm_shuffle_ps(v, u, _MM_SHUFFLE(2, 0, 2, 1));
-  }
   static V Select(V mask, V a, V b) noexcept { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 
-  // For the bins from i: M at each one's fetch position and the two floats after it.
-  static void Neighbourhoods(const float* M, const RemapTables& t, int i, V& below, V& centre, V& above) noexcept {
-    const std::int32_t* at = t.fetch + i;
-    const V r0 = _mm_loadu_ps(M + at[0]);
-    const V r1 = _mm_loadu_ps(M + at[1]);
-    const V r2 = _mm_loadu_ps(M + at[2]);
-    const V r3 = _mm_loadu_ps(M + at[3]);
-    const V t0 = _mm_unpacklo_ps(r0, r1);
-    const V t1 = _mm_unpacklo_ps(r2, r3);
-    const V t2 = _mm_unpackhi_ps(r0, r1);
-    const V t3 = _mm_unpackhi_ps(r2, r3);
-    below = _mm_movelh_ps(t0, t1);
-    centre = _mm_movehl_ps(t1, t0);
-    above = _mm_movelh_ps(t2, t3);
+  // All ones in the lanes whose word has bit kBit set.
+  template <int kBit>
+  static V Flag(const std::int32_t* words) noexcept {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+    return _mm_castsi128_ps(_mm_srai_epi32(_mm_slli_epi32(x, 31 - kBit), 31));
+  }
+
+  // For the bins from i: the peak value of each one's source, the right flank of the source of the
+  // bin below and the left flank of the source of the bin above.
+  static void Gather(const RemapTables& t, int i, V& peak, V& right, V& left) noexcept {
+    const std::int32_t* s = t.sender + i + 1;
+    peak = _mm_setr_ps(t.peakValue[s[0]], t.peakValue[s[1]], t.peakValue[s[2]], t.peakValue[s[3]]);
+    right = _mm_setr_ps(t.rightFlank[s[-1]], t.rightFlank[s[0]], t.rightFlank[s[1]], t.rightFlank[s[2]]);
+    left = _mm_setr_ps(t.leftFlank[s[1]], t.leftFlank[s[2]], t.leftFlank[s[3]], t.leftFlank[s[4]]);
   }
 };
 

@@ -1,8 +1,8 @@
 #include "dsp/RemapPlan.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
+#include <new>
 
 #include "dsp/MagnitudeRemap.h"
 
@@ -14,6 +14,10 @@ namespace {
 // is scanned directly instead.
 constexpr int kPairsPerBin = 64;
 
+// The source tables start at bin 1, so they are shifted to keep the vector stores aligned: a store
+// that straddles two cache lines costs twice.
+constexpr int kTableShift = kKernelBlock - 1;
+
 // sqrt(g² + b²) with squares and sum in single precision, as the direct scan adds a flank (the
 // single-precision root of a float equals the double one rounded to float).
 float AddByPower(float g, float b) noexcept { return std::sqrt(g * g + b * b); }
@@ -23,6 +27,7 @@ bool IsPeak(const float* M, int j) noexcept { return M[j] > M[j - 1] && M[j] > M
 }  // namespace
 
 void RemapPlan::Prepare(double binWidth, int binCount, const FrameKernels& kernels) {
+  if (binCount < 1) throw std::bad_alloc();  // a stream has at least one bin
   kernels_ = &kernels;
   binWidth_ = binWidth;
   binCount_ = binCount;
@@ -43,33 +48,20 @@ void RemapPlan::Prepare(double binWidth, int binCount, const FrameKernels& kerne
   firstEntry_.Resize(bins + 1);
   sources_.Resize(static_cast<std::size_t>(kPairsPerBin) * bins);
   entries_.Resize(sources_.size());
-  fetch_.Resize(vectorBins);
-  blockLanes_.Resize(vectorBins);
+  // Source tables for bins 1 to sourceEnd_ - 1: whole vectors that read M no further than its end.
+  sourceEnd_ = binCount >= kKernelBlock + 2 ? (binCount - 2) / kKernelBlock * kKernelBlock + 1 : 1;
+  for (auto* lanes : {&ownLane_, &belowLane_, &aboveLane_}) lanes->Resize(vectorBins);
   blockBase_.Resize(vectorBins / kKernelBlock);
   blockReach_.Resize(vectorBins / kKernelBlock);
-  sendsFlanks_.Resize(vectorBins);
-  takesItself_.Resize(vectorBins);
+  sender_.Resize(bins + 2);
   patch_.Resize(bins);
-  own_.Resize(vectorBins);
-  hasOwn_.Resize(vectorBins);
-  for (auto* flanks : {&rightFlank_, &leftFlank_}) {
-    flanks->Resize(vectorBins + 2 * kKernelBlock);
-    flanks->Clear();
+  for (auto* table : {&peakValue_, &rightFlank_, &leftFlank_}) {
+    table->Resize(bins + 3 * kKernelBlock);  // a block's permutation reads 16 from its base
+    table->Clear();
   }
-  givesLeftFlank_.Resize(vectorBins + 2 * kKernelBlock);
-  givesLeftFlank_.Clear();
-  tables_ = {vectorBins_,
-             fetch_.data(),
-             blockBase_.data(),
-             blockLanes_.data(),
-             blockReach_.data(),
-             sendsFlanks_.data(),
-             takesItself_.data(),
-             own_.data(),
-             hasOwn_.data(),
-             rightFlank_.data() + kKernelBlock,
-             leftFlank_.data() + kKernelBlock,
-             givesLeftFlank_.data() + kKernelBlock};
+  tables_ = {vectorBins_,       sourceEnd_,         ownLane_.data(),    belowLane_.data(),
+             aboveLane_.data(), blockBase_.data(),  blockReach_.data(), sender_.data(),
+             peakValue_.data() + kTableShift, rightFlank_.data() + kTableShift, leftFlank_.data() + kTableShift};
   Build(nullptr, 0);
 }
 
@@ -79,18 +71,9 @@ void RemapPlan::Release() noexcept {
   firstEntry_.Release();
   sources_.Release();
   entries_.Release();
-  fetch_.Release();
-  blockBase_.Release();
-  blockLanes_.Release();
-  blockReach_.Release();
-  sendsFlanks_.Release();
-  takesItself_.Release();
-  patch_.Release();
-  own_.Release();
-  hasOwn_.Release();
-  rightFlank_.Release();
-  leftFlank_.Release();
-  givesLeftFlank_.Release();
+  for (auto* words : {&ownLane_, &belowLane_, &aboveLane_, &blockBase_, &blockReach_, &sender_, &patch_})
+    words->Release();
+  for (auto* table : {&peakValue_, &rightFlank_, &leftFlank_}) table->Release();
   tables_ = {};
   vectorBins_ = 0;
   points_ = nullptr;
@@ -154,41 +137,50 @@ void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
   for (int b = binCount_; b > 0; --b) firstEntry_[b] = firstEntry_[b - 1];
   firstEntry_[0] = 0;
 
-  // What the vector passes need per bin, and the bins they cannot evaluate: those with several
-  // sources, those whose source's neighbourhood would be read past the end of M, their neighbours, and
-  // every bin from the last vector on.
+  // The bins the vector pass cannot evaluate: those with several sources, those with a source
+  // beyond the source tables, their neighbours, and every bin from the last vector on.
   const auto oneByOne = [this](int b) {
     if (b < 0 || b >= binCount_) return false;
     const int n = firstEntry_[b + 1] - firstEntry_[b];
     if (n != 1) return n > 1;
     const int j = entries_[firstEntry_[b]];
-    return j != b && j + 2 >= binCount_;
+    return j != b && j >= sourceEnd_;
   };
-  for (int i = 0; i < vectorBins_; ++i) {
-    const bool single = firstEntry_[i + 1] - firstEntry_[i] == 1 && !oneByOne(i);
-    const int j = single ? entries_[firstEntry_[i]] : -1;
-    fetch_[i] = single && j != i ? j - 1 : 0;
-    sendsFlanks_[i] = single && j != i ? ~0u : 0u;
-    takesItself_[i] = j == i ? ~0u : 0u;
+  patchCount_ = 0;
+  for (int b = 0; b < binCount_; ++b) {
+    if (b >= vectorBins_ - 1 || oneByOne(b - 1) || oneByOne(b) || oneByOne(b + 1)) patch_[patchCount_++] = b;
   }
+  // The single sources other than the bin itself, and the lane words per block.
+  const auto single = [this](int b) {
+    return b >= 0 && b < binCount_ && firstEntry_[b + 1] - firstEntry_[b] == 1 ? entries_[firstEntry_[b]] : -1;
+  };
+  std::fill(sender_.data(), sender_.data() + binCount_ + 2, 0);
+  for (int i = 0; i < binCount_; ++i) {
+    const int j = single(i);
+    if (j != i && j > 0 && j < sourceEnd_) sender_[i + 1] = j;
+  }
+  constexpr std::int32_t kSends = INT32_MIN;
+  constexpr std::int32_t kItself = 1 << 30;
   for (int block = 0; block < vectorBins_ / kKernelBlock; ++block) {
     const int begin = block * kKernelBlock;
     int low = binCount_;
     int high = 1;
-    for (int i = begin; i < begin + kKernelBlock; ++i) {
-      if (sendsFlanks_[i] == 0) continue;
-      low = std::min(low, fetch_[i] + 1);
-      high = std::max(high, fetch_[i] + 1);
+    for (int i = begin - 1; i <= begin + kKernelBlock; ++i) {
+      const int j = sender_[i + 1];
+      if (j == 0) continue;
+      low = std::min(low, j);
+      high = std::max(high, j);
     }
     low = std::min(low, high);
     const int span = high - low + 1;
     blockBase_[block] = low;
-    blockReach_[block] = span <= 8 && low + 8 < binCount_ ? 8 : span <= 16 && low + 16 < binCount_ ? 16 : 0;
-    for (int i = begin; i < begin + kKernelBlock; ++i) blockLanes_[i] = sendsFlanks_[i] != 0 ? fetch_[i] + 1 - low : 0;
-  }
-  patchCount_ = 0;
-  for (int b = 0; b < binCount_; ++b) {
-    if (b >= vectorBins_ - 1 || oneByOne(b - 1) || oneByOne(b) || oneByOne(b + 1)) patch_[patchCount_++] = b;
+    blockReach_[block] = span <= 8 ? 8 : span <= 16 ? 16 : 0;
+    const auto word = [&](int b) { return sender_[b + 1] != 0 ? (sender_[b + 1] - low) | kSends : 0; };
+    for (int i = begin; i < begin + kKernelBlock; ++i) {
+      ownLane_[i] = word(i) | (single(i) == i ? kItself : 0);
+      belowLane_[i] = word(i - 1);
+      aboveLane_[i] = word(i + 1);
+    }
   }
 }
 

@@ -17,8 +17,9 @@ namespace veltrane::dsp {
 // An output bin's final magnitude depends only on the sources of its own bin and of its two
 // neighbours: the neighbour below may give it a right flank, its own sources overwrite that, and the
 // neighbour above may add a left flank. Where each of the three has at most one source, which is
-// nearly everywhere on a curve that does not fold, every bin is evaluated side by side in vector
-// passes; the few bins next to a bin with several sources are then evaluated one by one.
+// nearly everywhere on a curve that does not fold, the bins are evaluated side by side in a vector
+// pass from per-source tables (is it a peak, what it gives); the few bins next to a bin with
+// several sources are then evaluated one by one.
 class RemapPlan {
  public:
   // [main-thread] Sizes every table for binCount bins and curves of up to CGraphDataMgr::kMaxPoints
@@ -55,23 +56,18 @@ class RemapPlan {
   AlignedBuffer<std::int32_t> firstEntry_;  // per bin, plus the end: where its sources start
   AlignedBuffer<std::int32_t> sources_;     // per covered (segment, bin) pair: the source bin, or -1
   AlignedBuffer<std::int32_t> entries_;     // source bins grouped by output bin, in scan order
-  // Per bin and per block for the vector passes (RemapTables), and per bin all ones when its only
-  // source is another bin (a possible peak) or the bin itself.
-  AlignedBuffer<std::int32_t> fetch_;
+  // The vector pass's tables (RemapTables) and the bins it leaves to BinByBin, ascending.
+  int sourceEnd_ = 0;
+  AlignedBuffer<std::int32_t> ownLane_;
+  AlignedBuffer<std::int32_t> belowLane_;
+  AlignedBuffer<std::int32_t> aboveLane_;
   AlignedBuffer<std::int32_t> blockBase_;
-  AlignedBuffer<std::int32_t> blockLanes_;
   AlignedBuffer<std::int32_t> blockReach_;
-  AlignedBuffer<std::uint32_t> sendsFlanks_;
-  AlignedBuffer<std::uint32_t> takesItself_;
-  AlignedBuffer<std::int32_t> patch_;  // the bins evaluated one by one, ascending
-  // This frame's working arrays, per bin: the magnitude of its own source and whether it has one; the
-  // right and left flanks it gives its neighbours and whether it gives a left one. The flank arrays are
-  // shifted by one block so that the neighbours beyond both ends read zeros.
-  AlignedBuffer<float> own_;
-  AlignedBuffer<std::uint32_t> hasOwn_;
+  AlignedBuffer<std::int32_t> sender_;
+  AlignedBuffer<std::int32_t> patch_;
+  AlignedBuffer<float> peakValue_;
   AlignedBuffer<float> rightFlank_;
   AlignedBuffer<float> leftFlank_;
-  AlignedBuffer<std::uint32_t> givesLeftFlank_;
 };
 
 }  // namespace veltrane::dsp

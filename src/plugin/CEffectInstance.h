@@ -46,8 +46,8 @@ struct CEffectInstance {
   void RemapSpectrum(const float* input, float* output) noexcept;
   // samples[j] = (source[j] * scale) * window[first + j] while first + j < end; a scale of 1 leaves
   // the source's values as they are. samples may be source.
-  static void ApplyWindow(float* samples, const float* source, float scale, const float* window,
-                          std::uint32_t first, std::uint32_t end) noexcept;
+  void ApplyWindow(float* samples, const float* source, float scale, const float* window,
+                   std::uint32_t first, std::uint32_t end) const noexcept;
 
   std::uint32_t fifoPosition = 0;
   // Settings values, as stored in a preset.
