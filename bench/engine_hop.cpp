@@ -45,17 +45,19 @@ std::vector<float> Noise(std::size_t count, unsigned seed) {
 }
 
 void BM_FftPairFloor(benchmark::State& state) {
+  // FFTW's two transforms alone, on three arrays as a hop uses them: the frame stays, the spectrum is
+  // written by the forward transform and read by the inverse one, which writes the third.
   const auto& plans = veltrane::dsp::FftPlansFor(12);
   AlignedBuffer<float> frame;
   AlignedBuffer<float> spectrum;
-  frame.Resize(4098);
-  spectrum.Resize(4098);
+  AlignedBuffer<float> samples;
+  for (auto* buffer : {&frame, &spectrum, &samples}) buffer->Resize(4098);
   const auto input = Noise(4096, 1);
   std::copy(input.begin(), input.end(), frame.data());
   for (auto _ : state) {
     veltrane::dsp::ForwardRealFft(plans, frame.data(), spectrum.data());
-    veltrane::dsp::InverseRealFft(plans, spectrum.data(), frame.data());  // gives the samples back
-    benchmark::DoNotOptimize(frame.data());
+    veltrane::dsp::UnscaledInverseRealFft(plans, spectrum.data(), samples.data());
+    benchmark::DoNotOptimize(samples.data());
   }
 }
 BENCHMARK(BM_FftPairFloor);

@@ -72,10 +72,10 @@ struct FrameKernelBodies {
       V right;
       V left;
       Lanes::Gather(t, i, peak, right, left);
-      const V ownPeak = Lanes::And(Lanes::template Flag<31>(t.ownLane + i), Lanes::GreaterEqual(peak, zero));
+      const V ownPeak = Lanes::Select(Lanes::template Flag<31>(t.ownLane + i), Lanes::GreaterEqual(peak, zero), zero);
       // A right flank lands on an empty bin, where sqrt(b²) is b itself unless b² is not a normal
       // number: the root is taken only for a vector that has such a lane.
-      const V b = Lanes::And(Lanes::template Flag<31>(t.belowLane + i), right);
+      const V b = Lanes::Select(Lanes::template Flag<31>(t.belowLane + i), right, zero);
       const V b2 = Lanes::Mul(b, b);
       const V normal = Lanes::And(Lanes::GreaterEqual(b2, smallest), Lanes::LessEqual(b2, largest));
       V fromBelow = Lanes::And(normal, b);
@@ -83,7 +83,8 @@ struct FrameKernelBodies {
       if (Lanes::Any(rooted)) fromBelow = Lanes::Or(fromBelow, Lanes::And(rooted, Lanes::Sqrt(b2)));
       V g = Lanes::Select(ownPeak, peak, fromBelow);
       g = Lanes::Select(Lanes::template Flag<30>(t.ownLane + i), Lanes::Load(M + i), g);
-      const V fromAbove = Lanes::And(Lanes::template Flag<31>(t.aboveLane + i), Lanes::GreaterEqual(left, zero));
+      const V fromAbove =
+          Lanes::Select(Lanes::template Flag<31>(t.aboveLane + i), Lanes::GreaterEqual(left, zero), zero);
       const V added = Lanes::Sqrt(Lanes::Add(Lanes::Mul(g, g), Lanes::Mul(left, left)));
       Lanes::Store(G + i, Lanes::Select(fromAbove, added, g));
     }

@@ -26,12 +26,14 @@ void CEffectInstance::ProcessHop(const StreamBuffer& hop, std::uint32_t count) n
 }
 
 void CEffectInstance::OverlapAddFrames(int channelCount) noexcept {
-  for (int c = 0; c < channelCount; ++c) ProcessFrame(analysisFrame[c].data(), workFrame[c].data());
   const std::uint32_t length = synthesisLength;  // locals: the stores below could alias the members
   const std::uint32_t hop = hopSize;
+  // Channel by channel, so that each channel's arrays are still in the cache for the overlap-add;
+  // the channels do not share a sample, so the order changes nothing.
   for (int c = 0; c < channelCount; ++c) {
+    float* frame = workFrame[c].data();
+    ProcessFrame(analysisFrame[c].data(), frame);
     float* sum = overlapAdd[c].data();
-    const float* frame = workFrame[c].data();
     if (firstFrame) {
       veltrane::dsp::AddTo(frame, sum, static_cast<int>(length));
     } else {
@@ -40,9 +42,7 @@ void CEffectInstance::OverlapAddFrames(int channelCount) noexcept {
       for (std::uint32_t k = 0; k < length; ++k) sum[k] = later[k] + frame[k];
       std::fill_n(sum + length, hop, 0.0f);
     }
-  }
-  for (int c = 0; c < channelCount; ++c) {
-    std::memcpy(workFrame[c].data(), overlapAdd[c].data(), hopSize * sizeof(float));
+    std::memcpy(frame, sum, hop * sizeof(float));
   }
 }
 

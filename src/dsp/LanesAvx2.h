@@ -52,10 +52,11 @@ struct LanesAvx2 {
   }
   static V Select(V mask, V a, V b) noexcept { return _mm256_blendv_ps(b, a, mask); }
 
+  // A mask for Select only, which reads nothing but the sign.
   template <int kBit>
   static V Flag(const std::int32_t* words) noexcept {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
-    return _mm256_castsi256_ps(_mm256_srai_epi32(_mm256_slli_epi32(x, 31 - kBit), 31));
+    return _mm256_castsi256_ps(kBit == 31 ? x : _mm256_slli_epi32(x, 31 - kBit));
   }
 
   // A block whose sources lie close together takes them from whole vectors of the tables with one

@@ -50,7 +50,8 @@ struct LanesSse2 {
   }
   static V Select(V mask, V a, V b) noexcept { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 
-  // All ones in the lanes whose word has bit kBit set.
+  // All ones in the lanes whose word has bit kBit set: a mask for Select (the wider lanes' version is
+  // good for nothing else).
   template <int kBit>
   static V Flag(const std::int32_t* words) noexcept {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
