@@ -1,8 +1,9 @@
 #pragma once
 
 // The kernels of FrameKernels.h, written once for any Lanes type (LanesSse2.h, LanesAvx2.h) and
-// instantiated in one file per instruction set, each compiled for its own. Only intrinsics here: an
-// inline library function compiled for AVX could be shared with code that must run without it.
+// instantiated in one file per instruction set, each compiled for its own. Intrinsics and plain
+// arithmetic only, no library function: an inline one compiled for AVX2 could be shared with code
+// that must run without it.
 
 #include <cfloat>
 

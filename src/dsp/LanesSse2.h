@@ -14,10 +14,6 @@ struct LanesSse2 {
   static constexpr int kWidth = 4;
 
   static V Load(const float* p) noexcept { return _mm_loadu_ps(p); }
-  static V Load(const std::uint32_t* p) noexcept {
-    return _mm_loadu_ps(reinterpret_cast<const float*>(p));
-  }
-  static void Store(std::uint32_t* p, V v) noexcept { _mm_storeu_ps(reinterpret_cast<float*>(p), v); }
   static void Store(float* p, V v) noexcept { _mm_storeu_ps(p, v); }
   static V Broadcast(float x) noexcept { return _mm_set1_ps(x); }
   static V Zero() noexcept { return _mm_setzero_ps(); }
