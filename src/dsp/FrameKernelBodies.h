@@ -27,7 +27,8 @@ struct FrameKernelBodies {
   }
 
   // Divisions rather than a reciprocal: the unit factor must round exactly as input / M does.
-  static void Rephase(const float* input, const float* M, const float* G, float* output, int blocks) noexcept {
+  static void Rephase(const float* input, const float* M, const float* G, float* output,
+                      int blocks) noexcept {
     const V zero = Lanes::Zero();
     const V one = Lanes::Broadcast(1.0f);
     for (int k = 0; k < blocks * kKernelBlock; k += W) {
@@ -73,7 +74,8 @@ struct FrameKernelBodies {
       V right;
       V left;
       Lanes::Gather(t, i, peak, right, left);
-      const V ownPeak = Lanes::Select(Lanes::template Flag<31>(t.ownLane + i), Lanes::GreaterEqual(peak, zero), zero);
+      const V ownPeak =
+          Lanes::Select(Lanes::template Flag<31>(t.ownLane + i), Lanes::GreaterEqual(peak, zero), zero);
       // A right flank lands on an empty bin, where sqrt(b²) is b itself unless b² is not a normal
       // number: the root is taken only for a vector that has such a lane.
       const V b = Lanes::Select(Lanes::template Flag<31>(t.belowLane + i), right, zero);
@@ -91,10 +93,12 @@ struct FrameKernelBodies {
     }
   }
 
-  static void Window(float* samples, const float* source, float scale, const float* window, int blocks) noexcept {
+  static void Window(float* samples, const float* source, float scale, const float* window,
+                     int blocks) noexcept {
     const V factor = Lanes::Broadcast(scale);
     for (int k = 0; k < blocks * kKernelBlock; k += W) {
-      Lanes::Store(samples + k, Lanes::Mul(Lanes::Mul(Lanes::Load(source + k), factor), Lanes::Load(window + k)));
+      Lanes::Store(samples + k,
+                   Lanes::Mul(Lanes::Mul(Lanes::Load(source + k), factor), Lanes::Load(window + k)));
     }
   }
 

@@ -44,7 +44,9 @@ struct LanesSse2 {
     low = _mm_unpacklo_ps(v, v);
     high = _mm_unpackhi_ps(v, v);
   }
-  static V Select(V mask, V a, V b) noexcept { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+  static V Select(V mask, V a, V b) noexcept {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+  }
 
   // All ones in the lanes whose word has bit kBit set: a mask for Select (the wider lanes' version is
   // good for nothing else).

@@ -59,9 +59,17 @@ void RemapPlan::Prepare(double binWidth, int binCount, const FrameKernels& kerne
     table->Resize(bins + 3 * kKernelBlock);  // a block's permutation reads 16 from its base
     table->Clear();
   }
-  tables_ = {vectorBins_,       sourceEnd_,         ownLane_.data(),    belowLane_.data(),
-             aboveLane_.data(), blockBase_.data(),  blockReach_.data(), sender_.data(),
-             peakValue_.data() + kTableShift, rightFlank_.data() + kTableShift, leftFlank_.data() + kTableShift};
+  tables_ = {vectorBins_,
+             sourceEnd_,
+             ownLane_.data(),
+             belowLane_.data(),
+             aboveLane_.data(),
+             blockBase_.data(),
+             blockReach_.data(),
+             sender_.data(),
+             peakValue_.data() + kTableShift,
+             rightFlank_.data() + kTableShift,
+             leftFlank_.data() + kTableShift};
   Build(nullptr, 0);
 }
 
@@ -152,7 +160,8 @@ void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
   }
   // The single sources other than the bin itself, and the lane words per block.
   const auto single = [this](int b) {
-    return b >= 0 && b < binCount_ && firstEntry_[b + 1] - firstEntry_[b] == 1 ? entries_[firstEntry_[b]] : -1;
+    return b >= 0 && b < binCount_ && firstEntry_[b + 1] - firstEntry_[b] == 1 ? entries_[firstEntry_[b]]
+                                                                               : -1;
   };
   std::fill(sender_.data(), sender_.data() + binCount_ + 2, 0);
   for (int i = 0; i < binCount_; ++i) {

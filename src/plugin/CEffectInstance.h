@@ -46,8 +46,8 @@ struct CEffectInstance {
   void RemapSpectrum(const float* input, float* output) noexcept;
   // samples[j] = (source[j] * scale) * window[first + j] while first + j < end; a scale of 1 leaves
   // the source's values as they are. samples may be source.
-  void ApplyWindow(float* samples, const float* source, float scale, const float* window,
-                   std::uint32_t first, std::uint32_t end) const noexcept;
+  void ApplyWindow(float* samples, const float* source, float scale, const float* window, std::uint32_t first,
+                   std::uint32_t end) const noexcept;
 
   std::uint32_t fifoPosition = 0;
   // Settings values, as stored in a preset.
@@ -87,8 +87,8 @@ struct CEffectInstance {
   ChannelBuffers overlapAdd;
 
   // The spectrum of the frame being processed (the forward transform runs out of place), the shared
-  // FFT plans and the per-bin kernels for this CPU, the audio thread's own copy of the curve, refreshed at the start of a hop when the map
-  // is free and has changed, and the remap plan worked out from it.
+  // FFT plans and the per-bin kernels for this CPU, the audio thread's own copy of the curve, refreshed at
+  // the start of a hop when the map is free and has changed, and the remap plan worked out from it.
   Buffer inSpectrum;
   const veltrane::dsp::FftPlans* fftPlans = nullptr;
   const veltrane::dsp::FrameKernels* frameKernels = nullptr;

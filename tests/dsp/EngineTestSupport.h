@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "dsp/FrameKernels.h"
 #include "graph/CGraphDataMgr.h"
 #include "plugin/CEffectInstance.h"
 #include "veltrane/veltrane.h"
@@ -22,6 +23,13 @@ inline void SetCurve(CGraphDataMgr& map, const std::vector<CurvePoint>& points) 
     GraphPoint point{p.xLinear, p.yLinear, 0.0, 0.0, 0, 0};
     map.InsertPoint(point);
   }
+}
+
+// Every set of frame kernels this CPU runs, the plain one first.
+inline std::vector<const dsp::FrameKernels*> KernelSets() {
+  std::vector<const dsp::FrameKernels*> sets = {&dsp::FrameKernelsSse2()};
+  if (dsp::FrameKernelsAvx2() != nullptr) sets.push_back(dsp::FrameKernelsAvx2());
+  return sets;
 }
 
 inline const std::vector<CurvePoint> kIdentityCurve = {{10.0, 10.0}, {22050.0, 22050.0}};

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "EngineTestSupport.h"
 #include "dsp/FrameKernels.h"
 
 namespace veltrane::dsp {
@@ -16,8 +17,16 @@ constexpr int kBins = 64;
 // Spectra whose parts are ordinary, zero, signed zero, tiny (squares underflow), huge (squares
 // overflow), infinite and not a number.
 std::vector<float> AwkwardSpectrum() {
-  const float special[] = {0.0f, -0.0f, 1e-30f, -3e-42f, 2e19f, -7e30f, std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::quiet_NaN(), 1.0f, -0.5f};
+  const float special[] = {0.0f,
+                           -0.0f,
+                           1e-30f,
+                           -3e-42f,
+                           2e19f,
+                           -7e30f,
+                           std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(),
+                           1.0f,
+                           -0.5f};
   std::mt19937 random(2);
   std::vector<float> spectrum(2 * kBins);
   for (std::size_t k = 0; k < spectrum.size(); ++k) {
@@ -25,12 +34,6 @@ std::vector<float> AwkwardSpectrum() {
                              : std::uniform_real_distribution<float>(-100.0f, 100.0f)(random);
   }
   return spectrum;
-}
-
-std::vector<const FrameKernels*> KernelSets() {
-  std::vector<const FrameKernels*> sets = {&FrameKernelsSse2()};
-  if (FrameKernelsAvx2() != nullptr) sets.push_back(FrameKernelsAvx2());
-  return sets;
 }
 
 // The kernels against the plain statements, bit for bit (NaNs compared as NaNs).
@@ -52,7 +55,7 @@ TEST(FrameKernels, MagnitudesAndRephaseEqualThePlainLoopsOnEveryInstructionSet) 
   const auto same = [](float a, float b) {
     return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
   };
-  for (const FrameKernels* kernels : KernelSets()) {
+  for (const FrameKernels* kernels : test::KernelSets()) {
     std::vector<float> magnitudes(kBins, -1.0f);
     std::vector<float> output(2 * kBins, -1.0f);
     kernels->magnitudes(spectrum.data(), magnitudes.data(), kBins / kKernelBlock);

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "EngineTestSupport.h"
 #include "dsp/FrameKernels.h"
 #include "dsp/MagnitudeRemap.h"
 #include "dsp/RemapPlan.h"
@@ -170,16 +171,9 @@ void ExpectPlanMatchesDirect(const Curve& curve, RemapPlan& plan, const std::vec
       << "curve of " << curve.size() << " points, bin width " << binWidth;
 }
 
-// Every instruction set this CPU runs, the plain one first.
-std::vector<const FrameKernels*> KernelSets() {
-  std::vector<const FrameKernels*> sets = {&FrameKernelsSse2()};
-  if (FrameKernelsAvx2() != nullptr) sets.push_back(FrameKernelsAvx2());
-  return sets;
-}
-
 TEST(RemapPlan, BitIdenticalToTheDirectScanOnAwkwardCurves) {
   const auto spectra = RandomSpectra();
-  for (const FrameKernels* kernels : KernelSets()) {
+  for (const FrameKernels* kernels : test::KernelSets()) {
     for (const double binWidth : {kBinWidth, 96000.0 / 4096, 8000.0 / 4096, 0.0, -kBinWidth}) {
       RemapPlan plan;
       plan.Prepare(binWidth, kBinCount, *kernels);
@@ -195,7 +189,7 @@ TEST(RemapPlan, BitIdenticalToTheDirectScanOnAwkwardCurves) {
 // blocks whose sources lie close together, spread up to 16 bins and spread wider.
 TEST(RemapPlan, BitIdenticalForEveryLengthAndSlope) {
   std::mt19937 random(5);
-  for (const FrameKernels* kernels : KernelSets()) {
+  for (const FrameKernels* kernels : test::KernelSets()) {
     for (const int bins : {1, 2, 5, 9, 17, 65, 129, 2049}) {
       const double binWidth = 44100.0 / (2 * (bins - 1 > 0 ? bins - 1 : 1));
       std::vector<float> M(bins);
@@ -235,7 +229,7 @@ TEST(RemapPlan, LargestMonotoneCurveIsPlannedAndExact) {
   for (int k = 0; k < static_cast<int>(CGraphDataMgr::kMaxPoints); ++k) {
     curve.push_back({10.0 + k * (22040.0 / 65534.0), 10.0 + std::pow(k / 65534.0, 1.5) * 22040.0});
   }
-  for (const FrameKernels* kernels : KernelSets()) {
+  for (const FrameKernels* kernels : test::KernelSets()) {
     RemapPlan plan;
     plan.Prepare(kBinWidth, kBinCount, *kernels);
     plan.Build(curve.data(), static_cast<std::uint16_t>(curve.size()));
