@@ -26,20 +26,36 @@ struct FrameKernelBodies {
     }
   }
 
-  // Divisions rather than a reciprocal: the unit factor must round exactly as input / M does.
+  // Divisions rather than a reciprocal: the unit factor must round exactly as input / M does. Where
+  // G is zero for a whole vector of bins the product is a signed zero that needs no division, unless
+  // an input is not finite or a magnitude not a number.
   static void Rephase(const float* input, const float* M, const float* G, float* output,
                       int blocks) noexcept {
     const V zero = Lanes::Zero();
     const V one = Lanes::Broadcast(1.0f);
+    const V sign = Lanes::Broadcast(-0.0f);
+    const V largest = Lanes::Broadcast(FLT_MAX);
     for (int k = 0; k < blocks * kKernelBlock; k += W) {
+      const V gains = Lanes::Load(G + k);
+      const V magnitudes = Lanes::Load(M + k);
       V m[2];
       V g[2];
-      Lanes::Duplicate(Lanes::Load(M + k), m[0], m[1]);
-      Lanes::Duplicate(Lanes::Load(G + k), g[0], g[1]);
+      Lanes::Duplicate(magnitudes, m[0], m[1]);
+      Lanes::Duplicate(gains, g[0], g[1]);
+      const V x[2] = {Lanes::Load(input + 2 * k), Lanes::Load(input + 2 * k + W)};
+      if (Lanes::All(Lanes::And(Lanes::Equal(gains, zero), Lanes::Equal(magnitudes, magnitudes))) &&
+          Lanes::All(Lanes::And(Lanes::LessEqual(Lanes::AndNot(sign, x[0]), largest),
+                                Lanes::LessEqual(Lanes::AndNot(sign, x[1]), largest)))) {
+        for (int h = 0; h < 2; ++h) {
+          const V unitSign = Lanes::AndNot(Lanes::Equal(m[h], zero), x[h]);  // +0 where M is 0
+          Lanes::Store(output + 2 * k + h * W, Lanes::And(Lanes::Xor(unitSign, g[h]), sign));
+        }
+        continue;
+      }
       for (int h = 0; h < 2; ++h) {
         const V empty = Lanes::Equal(m[h], zero);
-        const V divisor = Lanes::Or(Lanes::And(empty, one), Lanes::AndNot(empty, m[h]));
-        const V unit = Lanes::AndNot(empty, Lanes::Div(Lanes::Load(input + 2 * k + h * W), divisor));
+        const V divisor = Lanes::Select(empty, one, m[h]);
+        const V unit = Lanes::AndNot(empty, Lanes::Div(x[h], divisor));
         Lanes::Store(output + 2 * k + h * W, Lanes::Mul(unit, g[h]));
       }
     }
@@ -49,7 +65,7 @@ struct FrameKernelBodies {
   // read again on every step.
   static void SourceTables(const RemapTables t, const float* M) noexcept {
     const V none = Lanes::Broadcast(-1.0f);
-    for (int j = 1; j < t.sourceEnd; j += W) {
+    for (int j = t.sourceFirst; j < t.sourceEnd; j += W) {
       const V below = Lanes::Load(M + j - 1);
       const V source = Lanes::Load(M + j);
       const V above = Lanes::Load(M + j + 1);
@@ -69,7 +85,7 @@ struct FrameKernelBodies {
     const V zero = Lanes::Zero();
     const V smallest = Lanes::Broadcast(FLT_MIN);
     const V largest = Lanes::Broadcast(FLT_MAX);
-    for (int i = 0; i < t.bins; i += W) {
+    for (int i = t.first; i < t.end; i += W) {
       V peak;
       V right;
       V left;

@@ -11,8 +11,12 @@ namespace veltrane::dsp {
 // is the bin itself. A block's offsets fit in `blockReach` bins (8 or 16); where they spread wider
 // (0) the absolute source bins in `sender` are used: bin i's at [i + 1], 0 for none.
 struct RemapTables {
-  int bins = 0;       // output bins of the vector pass, a multiple of kKernelBlock
-  int sourceEnd = 0;  // source bins 1 to sourceEnd - 1 get their tables, a multiple of kKernelBlock of them
+  // The output bins [first, end) and the source bins [sourceFirst, sourceEnd) that can be anything but
+  // silent, whole blocks of kKernelBlock; sourceFirst is 1 more than a multiple of kKernelBlock.
+  int first = 0;
+  int end = 0;
+  int sourceFirst = 1;
+  int sourceEnd = 1;
   const std::int32_t* ownLane = nullptr;
   const std::int32_t* belowLane = nullptr;
   const std::int32_t* aboveLane = nullptr;

@@ -25,11 +25,13 @@ struct LanesAvx2 {
   static V And(V a, V b) noexcept { return _mm256_and_ps(a, b); }
   static V AndNot(V a, V b) noexcept { return _mm256_andnot_ps(a, b); }  // ~a & b
   static V Or(V a, V b) noexcept { return _mm256_or_ps(a, b); }
+  static V Xor(V a, V b) noexcept { return _mm256_xor_ps(a, b); }
   static V Greater(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
   static V GreaterEqual(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
   static V LessEqual(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
   static V NotEqual(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_NEQ_UQ); }
   static bool Any(V mask) noexcept { return _mm256_movemask_ps(mask) != 0; }
+  static bool All(V mask) noexcept { return _mm256_movemask_ps(mask) == 0xFF; }
   static V Equal(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
 
   static void Deinterleave(const float* p, V& even, V& odd) noexcept {

@@ -25,11 +25,13 @@ struct LanesSse2 {
   static V And(V a, V b) noexcept { return _mm_and_ps(a, b); }
   static V AndNot(V a, V b) noexcept { return _mm_andnot_ps(a, b); }  // ~a & b
   static V Or(V a, V b) noexcept { return _mm_or_ps(a, b); }
+  static V Xor(V a, V b) noexcept { return _mm_xor_ps(a, b); }
   static V Greater(V a, V b) noexcept { return _mm_cmpgt_ps(a, b); }
   static V GreaterEqual(V a, V b) noexcept { return _mm_cmpge_ps(a, b); }
   static V LessEqual(V a, V b) noexcept { return _mm_cmple_ps(a, b); }
   static V NotEqual(V a, V b) noexcept { return _mm_cmpneq_ps(a, b); }
   static bool Any(V mask) noexcept { return _mm_movemask_ps(mask) != 0; }
+  static bool All(V mask) noexcept { return _mm_movemask_ps(mask) == 0xF; }
   static V Equal(V a, V b) noexcept { return _mm_cmpeq_ps(a, b); }
 
   // p[0], p[2], ... and p[1], p[3], ... of the 2 * kWidth floats at p.

@@ -59,8 +59,10 @@ void RemapPlan::Prepare(double binWidth, int binCount, const FrameKernels& kerne
     table->Resize(bins + 3 * kKernelBlock);  // a block's permutation reads 16 from its base
     table->Clear();
   }
-  tables_ = {vectorBins_,
-             sourceEnd_,
+  tables_ = {0,
+             0,
+             1,
+             1,
              ownLane_.data(),
              belowLane_.data(),
              aboveLane_.data(),
@@ -168,6 +170,28 @@ void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
     const int j = single(i);
     if (j != i && j > 0 && j < sourceEnd_) sender_[i + 1] = j;
   }
+  // The vector pass covers the blocks holding bins with a source and their neighbours, and the
+  // source tables the blocks holding those sources; every other bin stays silent.
+  int lowBin = vectorBins_;
+  int highBin = -1;
+  int lowSource = sourceEnd_;
+  int highSource = 0;
+  for (int i = 0; i < std::min(vectorBins_ + 1, binCount_); ++i) {
+    if (firstEntry_[i + 1] == firstEntry_[i]) continue;
+    lowBin = std::min(lowBin, i - 1);
+    highBin = std::max(highBin, i + 1);
+  }
+  for (int i = 0; i < vectorBins_; ++i) {
+    if (sender_[i + 1] == 0) continue;
+    lowSource = std::min(lowSource, sender_[i + 1]);
+    highSource = std::max(highSource, sender_[i + 1]);
+  }
+  const auto blockStart = [](int bin) { return bin / kKernelBlock * kKernelBlock; };
+  tables_.first = lowBin <= highBin ? blockStart(std::max(lowBin, 0)) : 0;
+  tables_.end = lowBin <= highBin ? std::min(vectorBins_, blockStart(highBin) + kKernelBlock) : 0;
+  tables_.sourceFirst = lowSource <= highSource ? blockStart(lowSource - 1) + 1 : 1;
+  tables_.sourceEnd =
+      lowSource <= highSource ? std::min(sourceEnd_, blockStart(highSource - 1) + kKernelBlock + 1) : 1;
   constexpr std::int32_t kSends = INT32_MIN;
   constexpr std::int32_t kItself = 1 << 30;
   for (int block = 0; block < vectorBins_ / kKernelBlock; ++block) {
@@ -233,7 +257,9 @@ void RemapPlan::Apply(const float* M, float* G) noexcept {
     RemapMagnitudesDirect(points_, count_, binWidth_, binCount_, M, G);
     return;
   }
+  std::fill(G, G + tables_.first, 0.0f);
   kernels_->remap(tables_, M, G);
+  std::fill(G + tables_.end, G + vectorBins_, 0.0f);
   for (int k = 0; k < patchCount_; ++k) G[patch_[k]] = BinByBin(M, patch_[k]);
 }
 

@@ -33,10 +33,16 @@ std::vector<float> AwkwardSpectrum() {
     spectrum[k] = k % 3 == 0 ? special[(k / 3) % std::size(special)]
                              : std::uniform_real_distribution<float>(-100.0f, 100.0f)(random);
   }
+  // The first block holds only finite parts, with magnitudes zero (also by underflow), infinite by
+  // overflow and ordinary: with G zero there it is rephased without division.
+  const float finite[] = {0.0f,  0.0f,   -0.0f, 0.0f, 1e-30f, 0.0f,  -3e-42f, 5.0f,
+                          2e19f, -7e30f, -0.5f, 1.0f, 3.0f,   -4.0f, -0.0f,   -2.0f};
+  std::copy(std::begin(finite), std::end(finite), spectrum.begin());
   return spectrum;
 }
 
-// The kernels against the plain statements, bit for bit (NaNs compared as NaNs).
+// The kernels against the plain statements, bit for bit (NaNs compared as NaNs), signed zeros
+// included.
 TEST(FrameKernels, MagnitudesAndRephaseEqualThePlainLoopsOnEveryInstructionSet) {
   const std::vector<float> spectrum = AwkwardSpectrum();
   std::vector<float> M(kBins);
@@ -45,7 +51,9 @@ TEST(FrameKernels, MagnitudesAndRephaseEqualThePlainLoopsOnEveryInstructionSet) 
     const float re = spectrum[2 * k];
     const float im = spectrum[2 * k + 1];
     M[k] = std::sqrt(re * re + im * im);
-    G[k] = k % 4 == 0 ? 0.0f : static_cast<float>(k) * 0.37f;
+    // Two whole blocks of zero gains, one of them with a negative zero, then a zero now and then.
+    G[k] = k < 2 * kKernelBlock ? (k % 5 == 3 ? -0.0f : 0.0f)
+                                : (k % 4 == 0 ? 0.0f : static_cast<float>(k) * 0.37f);
   }
   std::vector<float> rephased(2 * kBins);
   for (int k = 0; k < 2 * kBins; ++k) {
