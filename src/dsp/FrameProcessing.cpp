@@ -11,11 +11,11 @@ constexpr float kOutputScale = 0.5f;
 
 void CEffectInstance::ProcessHop(const StreamBuffer& hop, std::uint32_t count) noexcept {
   if (map.TryCopyCurve(curve.data(), curveCount, curveVersion)) remapPlan.Build(curve.data(), curveCount);
+  // The new hop takes the place of the oldest one, so nothing else moves.
   for (int c = 0; c < streamChannels; ++c) {
-    float* frame = analysisFrame[c].data();
-    std::memmove(frame, frame + hopSize, (fftLength - hopSize) * sizeof(float));
-    std::memcpy(frame + fftLength - count, hop.channelsBegin[c], count * sizeof(float));
+    std::memcpy(analysisFrame[c].data() + analysisStart, hop.channelsBegin[c], count * sizeof(float));
   }
+  analysisStart = (analysisStart + count) % fftLength;
   OverlapAddFrames(streamChannels);
   for (int c = 0; c < streamChannels; ++c) {
     const float* out = workFrame[c].data();
@@ -32,7 +32,7 @@ void CEffectInstance::OverlapAddFrames(int channelCount) noexcept {
   // the channels do not share a sample, so the order changes nothing.
   for (int c = 0; c < channelCount; ++c) {
     float* frame = workFrame[c].data();
-    ProcessFrame(analysisFrame[c].data(), frame);
+    ProcessFrame(analysisFrame[c].data(), frame, analysisStart);
     float* sum = overlapAdd[c].data();
     if (firstFrame) {
       veltrane::dsp::AddTo(frame, sum, static_cast<int>(length));
@@ -46,8 +46,10 @@ void CEffectInstance::OverlapAddFrames(int channelCount) noexcept {
   }
 }
 
-void CEffectInstance::ProcessFrame(const float* samples, float* frame) noexcept {
-  ApplyWindow(frame, samples, 1.0f, analysisWindow.data(), 0, fftLength);
+void CEffectInstance::ProcessFrame(const float* samples, float* frame, std::uint32_t oldest) noexcept {
+  const std::uint32_t older = fftLength - oldest;  // from the oldest sample to the end of the array
+  ApplyWindow(frame, samples + oldest, 1.0f, analysisWindow.data(), 0, older);
+  ApplyWindow(frame + older, samples, 1.0f, analysisWindow.data(), older, fftLength);
   veltrane::dsp::ForwardRealFft(*fftPlans, frame, inSpectrum.data());
   RemapSpectrum(inSpectrum.data(), outSpectrum.data());
   // The inverse transform lands in the input spectrum, which is no longer needed, and its central half

@@ -16,6 +16,7 @@ void CEffectInstance::SetUpStream(std::int32_t sampleRate, std::int32_t channelC
                                   std::uint8_t synthesisDivisor, std::uint32_t frameLength,
                                   std::uint8_t overlapRequest) {
   firstFrame = true;
+  analysisStart = 0;
   if (channelCount < 1 || channelCount > kMaxChannels) {
     ReleaseStreamBuffers();
     streamChannels = 0;

@@ -38,11 +38,13 @@ struct CEffectInstance {
 
   // Block exchange and frame processing [audio-thread]: no allocation, no lock waited on.
   void ExchangeSamples(StreamBuffer& block) noexcept;
+  // count is hopSize: the hop replaces the oldest hopSize samples of each analysis frame.
   void ProcessHop(const StreamBuffer& hop, std::uint32_t count) noexcept;
   void OverlapAddFrames(int channelCount) noexcept;
-  // Windows the fftLength samples into frame (N + 2 floats; they may be the same array) and leaves
-  // the windowed resynthesised frame of synthesisLength samples at its start.
-  void ProcessFrame(const float* samples, float* frame) noexcept;
+  // Windows the fftLength samples into frame (N + 2 floats) and leaves the windowed resynthesised
+  // frame of synthesisLength samples at its start. The samples run from index `oldest` to the end of
+  // the array and on from its start; with oldest 0, samples and frame may be the same array.
+  void ProcessFrame(const float* samples, float* frame, std::uint32_t oldest = 0) noexcept;
   void RemapSpectrum(const float* input, float* output) noexcept;
   // samples[j] = (source[j] * scale) * window[first + j] while first + j < end; a scale of 1 leaves
   // the source's values as they are. samples may be source.
@@ -69,7 +71,10 @@ struct CEffectInstance {
   std::uint32_t fftLength = 0;
   std::uint32_t hopSize = 0;
   std::uint8_t overlap = 0;
+  // The last fftLength input samples of each channel, the oldest at analysisStart: each hop's new
+  // samples take the place of the oldest ones rather than moving the rest down.
   ChannelBuffers analysisFrame;
+  std::uint32_t analysisStart = 0;
   ChannelBuffers workFrame;
   Buffer magnitudes;
   Buffer newMagnitudes;
