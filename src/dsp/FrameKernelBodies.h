@@ -85,11 +85,16 @@ struct FrameKernelBodies {
     const V zero = Lanes::Zero();
     const V smallest = Lanes::Broadcast(FLT_MIN);
     const V largest = Lanes::Broadcast(FLT_MAX);
+    // The next vector's sources are gathered a step ahead, so that their loads overlap this one's roots.
+    V nextPeak = zero;
+    V nextRight = zero;
+    V nextLeft = zero;
+    if (t.first < t.end) Lanes::Gather(t, t.first, nextPeak, nextRight, nextLeft);
     for (int i = t.first; i < t.end; i += W) {
-      V peak;
-      V right;
-      V left;
-      Lanes::Gather(t, i, peak, right, left);
+      const V peak = nextPeak;
+      const V right = nextRight;
+      const V left = nextLeft;
+      if (i + W < t.end) Lanes::Gather(t, i + W, nextPeak, nextRight, nextLeft);
       const V ownPeak =
           Lanes::Select(Lanes::template Flag<31>(t.ownLane + i), Lanes::GreaterEqual(peak, zero), zero);
       // A right flank lands on an empty bin, where sqrt(b²) is b itself unless b² is not a normal
