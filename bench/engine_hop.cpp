@@ -1,6 +1,7 @@
 // The spectral engine's cost per hop next to its floor, one forward and one inverse FFT.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -36,6 +37,9 @@ void LoadCurve(CGraphDataMgr& map, const std::vector<CurvePoint>& curve) {
   map.ImportPoints(block);
 }
 
+// The fastest repetition: on a shared machine the one least disturbed by others.
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
 std::vector<float> Noise(std::size_t count, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
@@ -60,7 +64,7 @@ void BM_FftPairFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(samples.data());
   }
 }
-BENCHMARK(BM_FftPairFloor);
+BENCHMARK(BM_FftPairFloor)->ComputeStatistics("min", Fastest);
 
 // One hop through ProcessHop: per-channel time is the reported time over the channel count.
 void BM_Hop(benchmark::State& state) {
@@ -93,6 +97,7 @@ void BM_Hop(benchmark::State& state) {
       benchmark::Counter(512.0 / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Hop)
+    ->ComputeStatistics("min", Fastest)
     ->ArgNames({"points", "channels", "rate"})
     ->ArgsProduct({{2, 100, 4096, 65535}, {1, 2, 8}, {44100}})
     ->Args({65535, 8, 192000});
