@@ -18,8 +18,8 @@ namespace veltrane::dsp {
 // neighbours: the neighbour below may give it a right flank, its own sources overwrite that, and the
 // neighbour above may add a left flank. Where each of the three has at most one source, which is
 // nearly everywhere on a curve that does not fold, the bins are evaluated side by side in a vector
-// pass from per-source tables (is it a peak, what it gives); the few bins next to a bin with
-// several sources are then evaluated one by one.
+// pass from per-source tables (is it a peak, what it gives), over the bins the curve can reach; the
+// few bins next to a bin with several sources are then evaluated one by one.
 class RemapPlan {
  public:
   // [main-thread] Sizes every table for binCount bins and curves of up to CGraphDataMgr::kMaxPoints
