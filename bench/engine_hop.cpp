@@ -102,6 +102,34 @@ BENCHMARK(BM_Hop)
     ->ArgsProduct({{2, 100, 4096, 65535}, {1, 2, 8}, {44100}})
     ->Args({65535, 8, 192000});
 
+// One frame's spectrum rebuilt (magnitudes, remap and rephasing, RemapSpectrum) on its own: the part
+// of a hop that is neither a transform, a window nor the overlap-add. The spectra of noise frames
+// take turns, as in a stream.
+void BM_RemapSpectrum(benchmark::State& state) {
+  CEffectInstance instance;
+  LoadCurve(instance.map, MonotoneCurve(static_cast<int>(state.range(0))));
+  instance.SetUpStream(44100, 1, 2, 4096, 4);
+  instance.map.CopyCurve(instance.curve.data(), instance.curveCount, instance.curveVersion);
+  instance.remapPlan.Build(instance.curve.data(), instance.curveCount);
+  constexpr int kTurns = 16;
+  std::vector<AlignedBuffer<float>> spectra(kTurns);
+  for (int turn = 0; turn < kTurns; ++turn) {
+    AlignedBuffer<float> frame;
+    frame.Resize(4098);
+    spectra[turn].Resize(4098);
+    const auto input = Noise(4096, 20 + turn);
+    std::copy(input.begin(), input.end(), frame.data());
+    veltrane::dsp::ForwardRealFft(*instance.fftPlans, frame.data(), spectra[turn].data());
+  }
+  int turn = 0;
+  for (auto _ : state) {
+    instance.RemapSpectrum(spectra[turn].data(), instance.outSpectrum.data());
+    turn = (turn + 1) % kTurns;
+    benchmark::DoNotOptimize(instance.outSpectrum.data());
+  }
+}
+BENCHMARK(BM_RemapSpectrum)->ComputeStatistics("min", Fastest)->Arg(4096);
+
 // The remap of one frame's magnitudes alone: the plan walk and the direct scan it replaces. The
 // spectra take turns, as frames do, so that the branch predictor cannot learn where the peaks are.
 template <bool kDirect>
