@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "graph/CGraphDataMgr.h"
+#include "graph/CurvePoint.h"
 
 namespace veltrane::dsp {
 

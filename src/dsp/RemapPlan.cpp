@@ -44,7 +44,7 @@ void RemapPlan::Prepare(double binWidth, int binCount, const FrameKernels& kerne
   }
   const auto bins = static_cast<std::size_t>(binCount);
   const auto vectorBins = static_cast<std::size_t>(vectorBins_);
-  segments_.Resize(2 * static_cast<std::size_t>(CGraphDataMgr::kMaxPoints));
+  segments_.Resize(2 * static_cast<std::size_t>(kMaxCurvePoints));
   firstEntry_.Resize(bins + 1);
   sources_.Resize(static_cast<std::size_t>(kPairsPerBin) * bins);
   entries_.Resize(sources_.size());

@@ -4,7 +4,7 @@
 
 #include "dsp/AlignedBuffer.h"
 #include "dsp/FrameKernels.h"
-#include "graph/CGraphDataMgr.h"
+#include "graph/CurvePoint.h"
 
 namespace veltrane::dsp {
 
@@ -22,7 +22,7 @@ namespace veltrane::dsp {
 // few bins next to a bin with several sources are then evaluated one by one.
 class RemapPlan {
  public:
-  // [main-thread] Sizes every table for binCount bins and curves of up to CGraphDataMgr::kMaxPoints
+  // [main-thread] Sizes every table for binCount bins and curves of up to kMaxCurvePoints
   // points, evaluated with the given kernels; the plan then covers no curve until Build. Throws
   // std::bad_alloc.
   void Prepare(double binWidth, int binCount, const FrameKernels& kernels = FrameKernelsForThisCpu());

@@ -50,7 +50,7 @@ void CEffectInstance::SetUpStream(std::int32_t sampleRate, std::int32_t channelC
     outSpectrum.Resize(2 * static_cast<std::size_t>(binCount));
     inSpectrum.Resize(2 * static_cast<std::size_t>(binCount));
     fftPlans = &veltrane::dsp::FftPlansFor(fftOrder);
-    curve.Resize(CGraphDataMgr::kMaxPoints);
+    curve.Resize(kMaxCurvePoints);
     map.CopyCurve(curve.data(), curveCount, curveVersion);
     frameKernels = &veltrane::dsp::FrameKernelsForThisCpu();
     remapPlan.Prepare(binWidth, binCount, *frameKernels);

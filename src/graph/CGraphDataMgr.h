@@ -7,15 +7,10 @@
 #include "WinTypes.h"
 #include "framework/CString.h"
 #include "framework/GdiObject.h"
+#include "graph/CurvePoint.h"
 #include "graph/GraphPoint.h"
 #include "graph/GraphPointList.h"
 #include "graph/PointArrayBlock.h"
-
-// The curve as the audio engine reads it: input and output frequency of each point, in Hz.
-struct CurvePoint {
-  double xLinear;
-  double yLinear;
-};
 
 // The frequency map: the sorted curve of points, the axes' ranges and scale modes, and what the editor
 // needs to draw and edit it. Threads: the editor's thread owns everything except the curve copy; every

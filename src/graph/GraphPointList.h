@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "graph/CurvePoint.h"
 #include "graph/GraphPoint.h"
 
 // The map's points in one heap block: a 16-bit count, then exactly that many records (no spare
@@ -10,7 +11,7 @@
 // record's alignment, so the doubles behind it are aligned.
 class GraphPointList {
  public:
-  static constexpr std::size_t kMaxCount = 65535;
+  static constexpr std::size_t kMaxCount = kMaxCurvePoints;
 
   GraphPointList();
   ~GraphPointList();
