@@ -10,12 +10,20 @@
 #include "dsp/Fft.h"
 #include "dsp/MagnitudeRemap.h"
 #include "dsp/RemapPlan.h"
+#include "dsp/SpectralStream.h"
+#include "graph/CGraphDataMgr.h"
 #include "graph/PointArrayBlock.h"
-#include "plugin/CEffectInstance.h"
 
 namespace {
 
 using veltrane::dsp::AlignedBuffer;
+using veltrane::dsp::SpectralStream;
+
+// A map and the stream that reads its curve, as an instance holds them.
+struct Engine {
+  CGraphDataMgr map;
+  SpectralStream stream{map};
+};
 
 // A monotone curve of `count` points from (10, 10) bending down to (22050, 17642): every output bin
 // draws from another bin, so each frame really moves peaks.
@@ -71,23 +79,19 @@ void BM_Hop(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
   const int channels = static_cast<int>(state.range(1));
   const int rate = static_cast<int>(state.range(2));
-  CEffectInstance instance;
-  LoadCurve(instance.map, MonotoneCurve(points));
-  instance.SetUpStream(rate, channels, 2, 4096, 4);
+  Engine engine;
+  LoadCurve(engine.map, MonotoneCurve(points));
+  engine.stream.SetUpStream(rate, channels, 2, 4096, 4);
   std::vector<std::vector<float>> input;
   std::vector<float*> pointers;
   for (int c = 0; c < channels; ++c) input.push_back(Noise(512 * 64, 10 + c));
   std::vector<std::vector<float>> hop(channels, std::vector<float>(512));
   for (auto& h : hop) pointers.push_back(h.data());
-  StreamBuffer buffer{};
-  buffer.channelsBegin = pointers.data();
-  buffer.channelsEnd = pointers.data() + channels;
-  buffer.frameCount = 512;
   std::size_t position = 0;
   for (auto _ : state) {
     for (int c = 0; c < channels; ++c) std::copy_n(input[c].data() + position, 512, hop[c].data());
     position = (position + 512) % input[0].size();
-    instance.ProcessHop(buffer, 512);
+    engine.stream.ProcessHop(pointers.data());
     benchmark::DoNotOptimize(hop[0].data());
   }
   // Channel hops per second, and how many times faster than the audio it produces.
@@ -106,11 +110,10 @@ BENCHMARK(BM_Hop)
 // of a hop that is neither a transform, a window nor the overlap-add. The spectra of noise frames
 // take turns, as in a stream.
 void BM_RemapSpectrum(benchmark::State& state) {
-  CEffectInstance instance;
-  LoadCurve(instance.map, MonotoneCurve(static_cast<int>(state.range(0))));
-  instance.SetUpStream(44100, 1, 2, 4096, 4);
-  instance.map.CopyCurve(instance.curve.data(), instance.curveCount, instance.curveVersion);
-  instance.remapPlan.Build(instance.curve.data(), instance.curveCount);
+  Engine engine;
+  LoadCurve(engine.map, MonotoneCurve(static_cast<int>(state.range(0))));
+  engine.stream.SetUpStream(44100, 1, 2, 4096, 4);
+  SpectralStream& stream = engine.stream;
   constexpr int kTurns = 16;
   std::vector<AlignedBuffer<float>> spectra(kTurns);
   for (int turn = 0; turn < kTurns; ++turn) {
@@ -119,13 +122,13 @@ void BM_RemapSpectrum(benchmark::State& state) {
     spectra[turn].Resize(4098);
     const auto input = Noise(4096, 20 + turn);
     std::copy(input.begin(), input.end(), frame.data());
-    veltrane::dsp::ForwardRealFft(*instance.fftPlans, frame.data(), spectra[turn].data());
+    veltrane::dsp::ForwardRealFft(*stream.fftPlans, frame.data(), spectra[turn].data());
   }
   int turn = 0;
   for (auto _ : state) {
-    instance.RemapSpectrum(spectra[turn].data(), instance.outSpectrum.data());
+    stream.RemapSpectrum(spectra[turn].data(), stream.outSpectrum.data());
     turn = (turn + 1) % kTurns;
-    benchmark::DoNotOptimize(instance.outSpectrum.data());
+    benchmark::DoNotOptimize(stream.outSpectrum.data());
   }
 }
 BENCHMARK(BM_RemapSpectrum)->ComputeStatistics("min", Fastest)->Arg(4096);

@@ -36,7 +36,7 @@ void ImportPoints(benchmark::State& state) {
     CGraphDataMgr map;
     PrepareMap(map);
     map.ImportPoints(block);
-    benchmark::DoNotOptimize(map.points.Data());
+    benchmark::DoNotOptimize(map.points().Data());
   }
 }
 BENCHMARK(ImportPoints)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -51,9 +51,9 @@ void SetScaleMode(benchmark::State& state) {
   for (auto _ : state) {
     db = !db;
     map.SetScaleMode(db, db);
-    benchmark::DoNotOptimize(map.points.Data());
+    benchmark::DoNotOptimize(map.points().Data());
   }
-  state.counters["points"] = map.points.Count();
+  state.counters["points"] = map.points().Count();
 }
 BENCHMARK(SetScaleMode)->Unit(benchmark::kMillisecond);
 

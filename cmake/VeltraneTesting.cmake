@@ -12,12 +12,13 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# veltrane_add_gtest(NAME SOURCES... [LIBS ...]): one test program; its tests are listed under the
-# build's group name (native., native-asan., win32.) so each target's results stand apart.
+# veltrane_add_gtest(NAME SOURCES... [LIBS ...]): one test program, linking the layers it tests (LIBS);
+# its tests are listed under the build's group name (native., native-asan., win32.) so each target's
+# results stand apart.
 function(veltrane_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE veltrane_core GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock veltrane_test_support ${ARG_LIBS})
   gtest_discover_tests(${name}
     TEST_PREFIX "${VELTRANE_TARGET}."
     DISCOVERY_MODE PRE_TEST

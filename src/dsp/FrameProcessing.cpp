@@ -1,31 +1,32 @@
 #include <algorithm>
 #include <cstring>
 
-#include "plugin/CEffectInstance.h"
+#include "dsp/SpectralStream.h"
 
+namespace veltrane::dsp {
 namespace {
 
 constexpr float kOutputScale = 0.5f;
 
 }  // namespace
 
-void CEffectInstance::ProcessHop(const StreamBuffer& hop, std::uint32_t count) noexcept {
-  if (map.TryCopyCurve(curve.data(), curveCount, curveVersion)) remapPlan.Build(curve.data(), curveCount);
+void SpectralStream::ProcessHop(float* const* hop) noexcept {
+  if (curveSource_.TryCopyCurve(curve.data(), curveCount, curveVersion)) remapPlan.Build(curve.data(), curveCount);
   // The new hop takes the place of the oldest one, so nothing else moves.
   for (int c = 0; c < streamChannels; ++c) {
-    std::memcpy(analysisFrame[c].data() + analysisStart, hop.channelsBegin[c], count * sizeof(float));
+    std::memcpy(analysisFrame[c].data() + analysisStart, hop[c], hopSize * sizeof(float));
   }
-  analysisStart = (analysisStart + count) % fftLength;
+  analysisStart = (analysisStart + hopSize) % fftLength;
   OverlapAddFrames(streamChannels);
   for (int c = 0; c < streamChannels; ++c) {
     const float* out = workFrame[c].data();
-    float* samples = hop.channelsBegin[c];
+    float* samples = hop[c];
     for (std::uint32_t k = 0; k < hopSize; ++k) samples[k] = out[k] * kOutputScale;
   }
   firstFrame = false;
 }
 
-void CEffectInstance::OverlapAddFrames(int channelCount) noexcept {
+void SpectralStream::OverlapAddFrames(int channelCount) noexcept {
   const std::uint32_t length = synthesisLength;  // locals: the stores below could alias the members
   const std::uint32_t hop = hopSize;
   // Channel by channel, so that each channel's arrays are still in the cache for the overlap-add;
@@ -35,7 +36,7 @@ void CEffectInstance::OverlapAddFrames(int channelCount) noexcept {
     ProcessFrame(analysisFrame[c].data(), frame, analysisStart);
     float* sum = overlapAdd[c].data();
     if (firstFrame) {
-      veltrane::dsp::AddTo(frame, sum, static_cast<int>(length));
+      AddTo(frame, sum, static_cast<int>(length));
     } else {
       // Adding the frame at hopSize and moving the sum down by hopSize, in one pass.
       const float* later = sum + hop;
@@ -46,17 +47,17 @@ void CEffectInstance::OverlapAddFrames(int channelCount) noexcept {
   }
 }
 
-void CEffectInstance::ProcessFrame(const float* samples, float* frame, std::uint32_t oldest) noexcept {
+void SpectralStream::ProcessFrame(const float* samples, float* frame, std::uint32_t oldest) noexcept {
   const std::uint32_t older = fftLength - oldest;  // from the oldest sample to the end of the array
   ApplyWindow(frame, samples + oldest, 1.0f, analysisWindow.data(), 0, older);
   ApplyWindow(frame + older, samples, 1.0f, analysisWindow.data(), older, fftLength);
-  veltrane::dsp::ForwardRealFft(*fftPlans, frame, inSpectrum.data());
+  ForwardRealFft(*fftPlans, frame, inSpectrum.data());
   RemapSpectrum(inSpectrum.data(), outSpectrum.data());
   // The inverse transform lands in the input spectrum, which is no longer needed, and its central half
   // comes into the frame with the 1/N and, where windowed, the window applied on the way: the same
   // roundings in the same order as scaling, moving and then windowing. Separate arrays vectorise.
   float* resynthesised = inSpectrum.data();
-  veltrane::dsp::UnscaledInverseRealFft(*fftPlans, outSpectrum.data(), resynthesised);
+  UnscaledInverseRealFft(*fftPlans, outSpectrum.data(), resynthesised);
   const float scale = 1.0f / static_cast<float>(fftLength);
   const float* centre = resynthesised + fftLength / 4;
   // The central half is all there is to keep; every stream the module opens has it as its length.
@@ -72,12 +73,14 @@ void CEffectInstance::ProcessFrame(const float* samples, float* frame, std::uint
   for (std::uint32_t k = end; k < length; ++k) frame[k] = centre[k] * scale;
 }
 
-void CEffectInstance::ApplyWindow(float* samples, const float* source, float scale, const float* window,
+void SpectralStream::ApplyWindow(float* samples, const float* source, float scale, const float* window,
                                   std::uint32_t first, std::uint32_t end) const noexcept {
   if (first >= end) return;
   const float* w = window + first;
   const auto count = static_cast<int>(end - first);
-  const int blocks = count / veltrane::dsp::kKernelBlock;
+  const int blocks = count / kKernelBlock;
   frameKernels->window(samples, source, scale, w, blocks);
-  for (int j = blocks * veltrane::dsp::kKernelBlock; j < count; ++j) samples[j] = (source[j] * scale) * w[j];
+  for (int j = blocks * kKernelBlock; j < count; ++j) samples[j] = (source[j] * scale) * w[j];
 }
+
+}  // namespace veltrane::dsp

@@ -1,12 +1,14 @@
-#include "plugin/CEffectInstance.h"
+#include "dsp/SpectralStream.h"
 
-void CEffectInstance::RemapSpectrum(const float* input, float* output) noexcept {
+namespace veltrane::dsp {
+
+void SpectralStream::RemapSpectrum(const float* input, float* output) noexcept {
   float* M = magnitudes.data();
   float* G = newMagnitudes.data();
-  const int blocks = binCount / veltrane::dsp::kKernelBlock;
-  const int tail = blocks * veltrane::dsp::kKernelBlock;
+  const int blocks = binCount / kKernelBlock;
+  const int tail = blocks * kKernelBlock;
   frameKernels->magnitudes(input, M, blocks);
-  veltrane::dsp::Magnitudes(input + 2 * tail, M + tail, binCount - tail);
+  Magnitudes(input + 2 * tail, M + tail, binCount - tail);
   remapPlan.Apply(M, G);
   // Each output bin: the input's unit phase factor times its new magnitude; a bin of magnitude 0 has
   // the factor +0.
@@ -19,3 +21,5 @@ void CEffectInstance::RemapSpectrum(const float* input, float* output) noexcept 
     output[2 * k + 1] = im * G[k];
   }
 }
+
+}  // namespace veltrane::dsp

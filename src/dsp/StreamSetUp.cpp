@@ -1,8 +1,9 @@
 #include <cmath>
 #include <new>
 
-#include "plugin/CEffectInstance.h"
+#include "dsp/SpectralStream.h"
 
+namespace veltrane::dsp {
 namespace {
 
 // The integer part of log2(value) + 0.5: the nearest power of two on a logarithmic scale.
@@ -12,7 +13,7 @@ std::int32_t RoundedLog2(double value) {
 
 }  // namespace
 
-void CEffectInstance::SetUpStream(std::int32_t sampleRate, std::int32_t channelCount,
+void SpectralStream::SetUpStream(std::int32_t sampleRate, std::int32_t channelCount,
                                   std::uint8_t synthesisDivisor, std::uint32_t frameLength,
                                   std::uint8_t overlapRequest) {
   firstFrame = true;
@@ -49,10 +50,10 @@ void CEffectInstance::SetUpStream(std::int32_t sampleRate, std::int32_t channelC
     }
     outSpectrum.Resize(2 * static_cast<std::size_t>(binCount));
     inSpectrum.Resize(2 * static_cast<std::size_t>(binCount));
-    fftPlans = &veltrane::dsp::FftPlansFor(fftOrder);
+    fftPlans = &FftPlansFor(fftOrder);
     curve.Resize(kMaxCurvePoints);
-    map.CopyCurve(curve.data(), curveCount, curveVersion);
-    frameKernels = &veltrane::dsp::FrameKernelsForThisCpu();
+    curveSource_.CopyCurve(curve.data(), curveCount, curveVersion);
+    frameKernels = &FrameKernelsForThisCpu();
     remapPlan.Prepare(binWidth, binCount, *frameKernels);
     remapPlan.Build(curve.data(), curveCount);
   } catch (const std::bad_alloc&) {
@@ -61,18 +62,45 @@ void CEffectInstance::SetUpStream(std::int32_t sampleRate, std::int32_t channelC
   }
 }
 
-void CEffectInstance::BuildHannWindow(Buffer& window, std::uint32_t length) {
+void SpectralStream::BuildHannWindow(Buffer& window, std::uint32_t length) {
   window.Resize(length);
-  windowStep = 6.283185307179586 / static_cast<double>(length - 1);
-  windowPhase = 0.0;
+  // The phase is accumulated by repeated addition, as the window has always been built.
+  const double step = 6.283185307179586 / static_cast<double>(length - 1);
+  double phase = 0.0;
   for (std::uint32_t k = 0; k < length / 2; ++k) {
-    const float v = static_cast<float>(0.5 - 0.5 * std::cos(windowPhase));
+    const float v = static_cast<float>(0.5 - 0.5 * std::cos(phase));
     window[k] = v;
     window[length - 1 - k] = v;
-    windowPhase = windowPhase + windowStep;
+    phase = phase + step;
   }
 }
 
-bool CEffectInstance::StreamIsOpen() const noexcept {
+void SpectralStream::ReleaseStreamBuffers() noexcept {
+  outSpectrum.Release();
+  for (int c = 0; c < kMaxChannels; ++c) {
+    inputFifo[c].Release();
+    outputFifo[c].Release();
+    overlapAdd[c].Release();
+    workFrame[c].Release();
+    analysisFrame[c].Release();
+  }
+  magnitudes.Release();
+  newMagnitudes.Release();
+  synthesisWindow.Release();
+  analysisWindow.Release();
+  inSpectrum.Release();
+  curve.Release();
+  curveCount = 0;
+  remapPlan.Release();
+}
+
+bool SpectralStream::StreamIsOpen() const noexcept {
   return !outSpectrum.empty() && streamChannels >= 1 && streamChannels <= kMaxChannels && fftPlans != nullptr;
 }
+
+void SpectralStream::Restart() noexcept {
+  firstFrame = true;
+  curveVersion = 0;  // no version of a curve is 0: the next hop copies it
+}
+
+}  // namespace veltrane::dsp

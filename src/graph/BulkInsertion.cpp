@@ -17,13 +17,13 @@ using veltrane::graph::InsertionPlace;
 // InsertAt would. Not taken when the user is asked per point or the list is unsorted (a point moved
 // back by MovePointToPixel): then the points go in one by one.
 bool CGraphDataMgr::InsertSortedBulk(const PointArrayBlock& in) {
-  const std::size_t held = points.Count();
+  const std::size_t held = points_.Count();
   if (confirmAdd) return false;
   for (std::size_t i = 1; i < held; ++i) {
-    if (!(points.At(i - 1).x <= points.At(i).x)) return false;
+    if (!(points_.At(i - 1).x <= points_.At(i).x)) return false;
   }
   std::multimap<double, GraphPoint> sorted;
-  for (std::size_t i = 0; i < held; ++i) sorted.emplace_hint(sorted.end(), points.At(i).x, points.At(i));
+  for (std::size_t i = 0; i < held; ++i) sorted.emplace_hint(sorted.end(), points_.At(i).x, points_.At(i));
 
   GraphPoint p;
   for (std::size_t k = in.Count(); k-- > 0;) {
@@ -57,7 +57,7 @@ bool CGraphDataMgr::InsertSortedBulk(const PointArrayBlock& in) {
   std::vector<GraphPoint> records;
   records.reserve(sorted.size());
   for (const auto& entry : sorted) records.push_back(entry.second);
-  points.AssignRecords(records.data(), records.size());
+  points_.AssignRecords(records.data(), records.size());
   NoteCurveChange();
   return true;
 }

@@ -22,8 +22,8 @@ bool CGraphDataMgr::TryCopyCurve(CurvePoint* out, std::uint16_t& count,
   if (!mutex_.try_lock()) return false;
   const Lock lock(mutex_, std::adopt_lock);
   if (version == curveVersion_) return false;
-  const std::uint16_t n = points.Count();
-  const GraphPoint* records = points.Data();
+  const std::uint16_t n = points_.Count();
+  const GraphPoint* records = points_.Data();
   for (std::uint16_t i = 0; i < n; ++i) out[i] = CurvePoint{records[i].xLinear, records[i].yLinear};
   count = n;
   version = curveVersion_;
@@ -39,7 +39,7 @@ void CGraphDataMgr::CopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64
 void CGraphDataMgr::CopyFrom(const CGraphDataMgr& source) {
   if (&source == this) return;
   const std::scoped_lock lock(mutex_, source.mutex_);
-  points.Assign(source.points);
+  points_.Assign(source.points_);
   NoteCurveChange();
   logX = source.logX;
   logY = source.logY;
@@ -79,7 +79,7 @@ void CGraphDataMgr::CopyFrom(const CGraphDataMgr& source) {
   yLabelScale = source.yLabelScale;
 }
 
-bool CGraphDataMgr::IsEmpty() const noexcept { return points.Count() == 0; }
+bool CGraphDataMgr::IsEmpty() const noexcept { return points_.Count() == 0; }
 
 void CGraphDataMgr::SetScaleFlags(bool newLogX, bool newLogY) noexcept {
   logX = newLogX;
@@ -144,6 +144,6 @@ void CGraphDataMgr::ComputeLinear(GraphPoint& point) const noexcept {
 
 void CGraphDataMgr::StorePoint(std::size_t index, const GraphPoint& point) {
   const Lock lock(mutex_);
-  points.At(index) = point;
+  points_.At(index) = point;
   NoteCurveChange();
 }

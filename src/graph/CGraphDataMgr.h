@@ -8,15 +8,16 @@
 #include "framework/CString.h"
 #include "framework/GdiObject.h"
 #include "graph/CurvePoint.h"
+#include "graph/CurveSource.h"
 #include "graph/GraphPoint.h"
 #include "graph/GraphPointList.h"
 #include "graph/PointArrayBlock.h"
 
 // The frequency map: the sorted curve of points, the axes' ranges and scale modes, and what the editor
-// needs to draw and edit it. Threads: the editor's thread owns everything except the curve copy; every
-// operation that changes the points holds the map's mutex, and the audio thread copies the curve with
-// TryCopyCurve, which never waits.
-class CGraphDataMgr {
+// needs to draw and edit it. Threads: the editor's thread owns everything except the curve copy; the
+// points are changed only by the map's own operations, each holding the map's mutex, and the audio
+// thread copies the curve with TryCopyCurve, which never waits.
+class CGraphDataMgr : public CurveSource {
  public:
   static constexpr std::size_t kMaxPoints = GraphPointList::kMaxCount;
 
@@ -25,12 +26,13 @@ class CGraphDataMgr {
   CGraphDataMgr(const CGraphDataMgr&) = delete;
   CGraphDataMgr& operator=(const CGraphDataMgr&) = delete;
 
-  // [audio-thread] Copies the curve without waiting. Returns false and copies nothing when an edit
-  // holds the map, or when the curve has not changed since `version`; otherwise copies the points
-  // (at most kMaxPoints) into out, sets count and version, and returns true.
-  bool TryCopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const noexcept;
-  // [main-thread] The same, waiting for the map; always copies and returns the version.
-  void CopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const;
+  // The curve for the audio engine (CurveSource.h): TryCopyCurve [audio-thread] never waits for an
+  // edit; CopyCurve [main-thread] does.
+  bool TryCopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const noexcept override;
+  void CopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const override;
+
+  // [main-thread] The points; read-only, since only the map's operations may change them, under its mutex.
+  const GraphPointList& points() const noexcept { return points_; }
 
   // Model and storage [main-thread].
   // Every field but the GDI objects and their displaced-object slots; the points by Assign.
@@ -81,7 +83,6 @@ class CGraphDataMgr {
   void ConvertRangeScale(bool newLogX, bool newLogY, double& newXMin, double& newXMax, double& newYMin,
                          double& newYMax) const noexcept;
 
-  GraphPointList points;
   bool logX = false;
   bool logY = false;
   double xStep = 0.0;
@@ -134,6 +135,7 @@ class CGraphDataMgr {
   bool InsertSortedBulk(const PointArrayBlock& in);
   void AddEndPoints();
 
+  GraphPointList points_;
   // Recursive, since edits are built from other edits (a scale switch imports, an import inserts).
   mutable std::recursive_mutex mutex_;
   std::uint64_t curveVersion_ = 1;

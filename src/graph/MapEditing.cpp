@@ -10,7 +10,7 @@ int CGraphDataMgr::AddPointAtPixel(POINT& pixel) {
 }
 
 int CGraphDataMgr::SelectOrAddAtPixel(POINT& pixel) {
-  if (points.Count() < 2) AddPointAtPixel(pixel);
+  if (points_.Count() < 2) AddPointAtPixel(pixel);
   const int hit = HitTest(pixel);
   return hit < 0 ? AddPointAtPixel(pixel) : hit;
 }
@@ -21,8 +21,8 @@ int CGraphDataMgr::HitTest(POINT& pixel) const noexcept {
   int best = -1;
   int misses = 0;
   // From the last point down; "<=" lets the lower index win among equally near points.
-  for (int i = points.Count() - 1; i >= 0; --i) {
-    const GraphPoint& p = points.At(i);
+  for (int i = points_.Count() - 1; i >= 0; --i) {
+    const GraphPoint& p = points_.At(i);
     const double d2 = SquaredDistance(p.xPixel, p.yPixel, pixel.x, pixel.y);
     if (d2 <= threshold) {
       best = i;
@@ -32,8 +32,8 @@ int CGraphDataMgr::HitTest(POINT& pixel) const noexcept {
     }
   }
   if (best >= 0) {
-    pixel.x = points.At(best).xPixel;
-    pixel.y = points.At(best).yPixel;
+    pixel.x = points_.At(best).xPixel;
+    pixel.y = points_.At(best).yPixel;
   }
   return best;
 }
@@ -41,19 +41,19 @@ int CGraphDataMgr::HitTest(POINT& pixel) const noexcept {
 void CGraphDataMgr::GetPointPixel(POINT& out, int index) {
   out = POINT{0, 0};
   const Lock lock(mutex_);
-  UpdatePointPixel(out, points.At(index));
+  UpdatePointPixel(out, points_.At(index));
 }
 
 void CGraphDataMgr::DeletePoint(int index) {
-  if (index <= 0 || index >= static_cast<int>(points.Count()) - 1) return;
+  if (index <= 0 || index >= static_cast<int>(points_.Count()) - 1) return;
   const Lock lock(mutex_);
-  points.RemoveAt(index, 1);
+  points_.RemoveAt(index, 1);
   NoteCurveChange();
   curveChanged = true;
 }
 
 void CGraphDataMgr::DragPoint(int& index, POINT& mouse) {
-  const int n = points.Count();
+  const int n = points_.Count();
   if (n == 0 || index < 0) return;
   // A point cannot pass a neighbour's column, so the list stays sorted; the ends stay on the axes' ends.
   int minColumn = plot.left;
@@ -63,8 +63,8 @@ void CGraphDataMgr::DragPoint(int& index, POINT& mouse) {
   } else if (n >= 2 && index == n - 1) {
     minColumn = plot.right;
   } else if (n >= 3) {
-    minColumn = points.At(index - 1).xPixel;
-    maxColumn = points.At(index + 1).xPixel;
+    minColumn = points_.At(index - 1).xPixel;
+    maxColumn = points_.At(index + 1).xPixel;
   }
   GraphPoint p;
   ConstrainDragPixel(mouse, p, minColumn, maxColumn);
@@ -99,12 +99,12 @@ void CGraphDataMgr::ConstrainDragPixel(POINT& pixel, GraphPoint& out, int minCol
 void CGraphDataMgr::MergeNeighbours(int& index) {
   // Coincident: the same pixel, or one step apart horizontally or vertically.
   const auto coincide = [this](int a, int b) {
-    const GraphPoint& p = points.At(a);
-    const GraphPoint& q = points.At(b);
+    const GraphPoint& p = points_.At(a);
+    const GraphPoint& q = points_.At(b);
     return SquaredDistance(p.xPixel, p.yPixel, q.xPixel, q.yPixel) <= 1.0;
   };
   // DeletePoint keeps the end points, so a point dropped on one is removed itself.
-  int n = points.Count();
+  int n = points_.Count();
   if (index > 0 && coincide(index - 1, index)) {
     DeletePoint(index - 1 > 0 ? index - 1 : index);
     --index;

@@ -9,16 +9,16 @@ using veltrane::graph::InsertionPlace;
 
 int CGraphDataMgr::InsertPoint(GraphPoint& p) {
   // A full list refuses before asking: the 16-bit count must not wrap.
-  if (points.Count() >= kMaxPoints) return -1;
+  if (points_.Count() >= kMaxPoints) return -1;
   if (confirmAdd && !veltrane::framework::AskYesNo(L"Add new point ?", L"Qwery")) return -1;
   const Lock lock(mutex_);
   curveChanged = true;
   ComputeLinear(p);
-  const int n = points.Count();
+  const int n = points_.Count();
   int index = n == 0 ? 0 : -1;
   int result = -1;
   if (n != 0) {
-    switch (ChooseInsertionPlace(p, points.At(0), points.At(n - 1))) {
+    switch (ChooseInsertionPlace(p, points_.At(0), points_.At(n - 1))) {
       case InsertionPlace::kEnd:
         index = n;
         break;
@@ -31,7 +31,7 @@ int CGraphDataMgr::InsertPoint(GraphPoint& p) {
         break;
       case InsertionPlace::kInterior:
         for (int i = 0; i + 1 < n; ++i) {
-          if (p.x > points.At(i).x && points.At(i + 1).x >= p.x) {
+          if (p.x > points_.At(i).x && points_.At(i + 1).x >= p.x) {
             index = i + 1;
             break;
           }
@@ -40,7 +40,7 @@ int CGraphDataMgr::InsertPoint(GraphPoint& p) {
         break;
     }
   }
-  points.InsertAt(p, index, 1);
+  points_.InsertAt(p, index, 1);
   NoteCurveChange();
   return result >= 0 ? result : index;
 }
@@ -71,9 +71,9 @@ void CGraphDataMgr::AddCornerPoints() {
 
 void CGraphDataMgr::ExportPoints(PointArrayBlock& out) const {
   const Lock lock(mutex_);
-  const std::size_t n = points.Count();
+  const std::size_t n = points_.Count();
   out.Resize(n);
-  for (std::size_t i = 0; i < n; ++i) out.At(i) = PointArrayBlock::Pair{points.At(i).x, points.At(i).y};
+  for (std::size_t i = 0; i < n; ++i) out.At(i) = PointArrayBlock::Pair{points_.At(i).x, points_.At(i).y};
 }
 
 // A stored pair as a point: pixels from its values, then moved into the range and band. False when
@@ -104,17 +104,17 @@ void CGraphDataMgr::ImportPoints(const PointArrayBlock& in) {
 
 void CGraphDataMgr::AddEndPoints() {
   // Every pair refused: the corners keep the two points the editor relies on.
-  if (points.Count() == 0) {
+  if (points_.Count() == 0) {
     AddCornerPoints();
     return;
   }
-  if (points.At(0).x > xMin + xScale) {
+  if (points_.At(0).x > xMin + xScale) {
     GraphPoint p = {xMin, yMin, 0.0, 0.0, 0, 0};
     ValueToPixelX(p.x, p.xPixel);
     ValueToPixelY(p.y, p.yPixel);
     InsertPoint(p);
   }
-  if (points.At(points.Count() - 1u).x < xMax - xScale) {
+  if (points_.At(points_.Count() - 1u).x < xMax - xScale) {
     GraphPoint p = {xMax, yMax, 0.0, 0.0, 0, 0};
     ValueToPixelX(p.x, p.xPixel);
     ValueToPixelY(p.y, p.yPixel);

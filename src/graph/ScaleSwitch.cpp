@@ -22,7 +22,7 @@ void CGraphDataMgr::SetScaleMode(bool newLogX, bool newLogY) {
   const Lock lock(mutex_);
   PointArrayBlock block;
   ExportPoints(block);
-  points.RemoveAt(0, points.Count());
+  points_.RemoveAt(0, points_.Count());
   NoteCurveChange();
   for (std::size_t i = 0; i < block.Count(); ++i) {
     PointArrayBlock::Pair& pair = block.At(i);

@@ -40,7 +40,7 @@ void CGraphDataMgr::UpdatePointPixel(POINT& out, GraphPoint& point) const noexce
 void CGraphDataMgr::RecomputePixels() {
   const Lock lock(mutex_);
   POINT pixel;
-  for (std::size_t i = points.Count(); i-- > 0;) UpdatePointPixel(pixel, points.At(i));
+  for (std::size_t i = points_.Count(); i-- > 0;) UpdatePointPixel(pixel, points_.At(i));
 }
 
 bool CGraphDataMgr::InPlotAndBand(const POINT& pixel, GraphPoint& out) const noexcept {

@@ -12,12 +12,18 @@ using veltrane::preset::SavePresetFrom;
 
 namespace {
 
+// A load releases the stream first: it must be opened again for the new settings.
+void LoadInto(CEffectInstance& instance, const PresetLocation& at) {
+  instance.stream.ReleaseStreamBuffers();
+  LoadPresetInto(instance.settings, instance.map, at);
+}
+
 // The host receives the instance only once it is complete; on any failure it receives null.
 int32_t CreateLoaded(CEffectInstance** out, const PresetLocation& at) {
   *out = nullptr;
   return GuardExport<int32_t>(0, [&] {
     auto instance = std::make_unique<CEffectInstance>();
-    LoadPresetInto(*instance, at);
+    LoadInto(*instance, at);
     *out = instance.release();
     return 1;
   });
@@ -41,7 +47,7 @@ extern "C" int32_t VELTRANE_CALL LoadPreset(const VeltraneChar16* iniFile,
   const PresetLocation at{iniFile, sectionOrSubKey, rootKey, nullptr};
   if (*inOut == nullptr) return CreateLoaded(inOut, at);
   return GuardExport<int32_t>(0, [&] {
-    LoadPresetInto(**inOut, at);
+    LoadInto(**inOut, at);
     return 1;
   });
 }
@@ -50,13 +56,13 @@ extern "C" int32_t VELTRANE_CALL SavePreset(const VeltraneChar16* iniFile,
                                             const VeltraneChar16* sectionOrSubKey,
                                             VeltraneRegistryKey rootKey, CEffectInstance* instance) {
   return GuardExport<int32_t>(0, [&] {
-    return SavePresetFrom(*instance, PresetLocation{iniFile, sectionOrSubKey, rootKey, nullptr});
+    return SavePresetFrom(instance->settings, instance->map, PresetLocation{iniFile, sectionOrSubKey, rootKey, nullptr});
   });
 }
 
 extern "C" int32_t VELTRANE_CALL SavePresetXml(enXml* xmlNode, CEffectInstance* instance) {
   return GuardExport<int32_t>(0, [&] {
-    return SavePresetFrom(*instance, PresetLocation{nullptr, nullptr, nullptr, xmlNode});
+    return SavePresetFrom(instance->settings, instance->map, PresetLocation{nullptr, nullptr, nullptr, xmlNode});
   });
 }
 

@@ -13,9 +13,9 @@ constexpr std::uint8_t kOverlapRequest = 4;
 
 extern "C" int32_t VELTRANE_CALL OpenStream(CEffectInstance* instance, const StreamFormat* format) {
   return veltrane::GuardExport<int32_t>(0, [&] {
-    instance->SetUpStream(format->sampleRate, format->channelCount, kSynthesisDivisor, kFrameLength,
-                          kOverlapRequest);
-    instance->fifoPosition = 0;
+    instance->stream.SetUpStream(format->sampleRate, format->channelCount, kSynthesisDivisor, kFrameLength,
+                                 kOverlapRequest);
+    instance->stream.fifoPosition = 0;
     return 0;
   });
 }
@@ -30,7 +30,7 @@ extern "C" int32_t VELTRANE_CALL SetStreamCallBack(StreamCallBack callback, void
 extern "C" int32_t VELTRANE_CALL ProcessStream(StreamBuffer* buffer, CEffectInstance* instance) {
   return veltrane::GuardExport<int32_t>(0, [&] {
     if (buffer == nullptr) return 0;
-    if (instance->callback == nullptr || !instance->StreamIsOpen()) {
+    if (instance->callback == nullptr || !instance->stream.StreamIsOpen()) {
       buffer->processedCount = 0;
       return 0;
     }
@@ -38,17 +38,19 @@ extern "C" int32_t VELTRANE_CALL ProcessStream(StreamBuffer* buffer, CEffectInst
       buffer->processedCount = 0;
       return 0;
     }
-    instance->ExchangeSamples(*buffer);
+    const std::ptrdiff_t channels =
+        buffer->channelsEnd > buffer->channelsBegin ? buffer->channelsEnd - buffer->channelsBegin : 0;
+    instance->stream.ExchangeSamples(buffer->channelsBegin, channels, buffer->frameCount);
     buffer->processedCount = buffer->frameCount;
     return static_cast<int32_t>(buffer->frameCount);
   });
 }
 
 extern "C" int32_t VELTRANE_CALL GetDelay(CEffectInstance* instance, int32_t /*unused*/) {
-  return static_cast<int32_t>(instance->fftLength * 3 / 4);
+  return static_cast<int32_t>(instance->stream.fftLength * 3 / 4);
 }
 
 extern "C" int32_t VELTRANE_CALL CloseStream(CEffectInstance* instance) {
-  if (instance != nullptr) instance->ReleaseStreamBuffers();
+  if (instance != nullptr) instance->stream.ReleaseStreamBuffers();
   return 1;
 }

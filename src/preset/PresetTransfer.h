@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "graph/CGraphDataMgr.h"
+#include "preset/PresetSettings.h"
 #include "veltrane/veltrane.h"
-
-struct CEffectInstance;
 
 namespace veltrane::preset {
 
@@ -16,10 +16,10 @@ struct PresetLocation {
   enXml* xmlNode = nullptr;
 };
 
-// Releases the instance's stream, puts the defaults in place, overlays what the store holds and adds
-// the stored points to those the map already holds.
-void LoadPresetInto(CEffectInstance& instance, const PresetLocation& at);
+// Puts the defaults in place, overlays what the store holds, gives the scale and range to the map and
+// adds the stored points to those the map already holds.
+void LoadPresetInto(PresetSettings& settings, CGraphDataMgr& map, const PresetLocation& at);
 // Stores the settings and the map's points; 1, or 0 when the store cannot be opened for writing.
-std::int32_t SavePresetFrom(CEffectInstance& instance, const PresetLocation& at);
+std::int32_t SavePresetFrom(const PresetSettings& settings, const CGraphDataMgr& map, const PresetLocation& at);
 
 }  // namespace veltrane::preset

@@ -8,7 +8,6 @@
 
 #include "EngineTestSupport.h"
 #include "dsp/MagnitudeRemap.h"
-#include "plugin/CEffectInstance.h"
 
 namespace {
 
@@ -36,14 +35,14 @@ std::complex<float> Bin(const std::vector<float>& spectrum, int k) {
 struct RemapFixture {
   RemapFixture(const std::vector<CurvePoint>& curve, std::int32_t rate) {
     SetCurve(instance.map, curve);
-    instance.SetUpStream(rate, 1, 2, 4096, 4);
+    instance.stream.SetUpStream(rate, 1, 2, 4096, 4);
   }
   std::vector<float> Remap(const std::vector<float>& X) {
     std::vector<float> Y(2 * kBins, -7.0f);
-    instance.RemapSpectrum(X.data(), Y.data());
+    instance.stream.RemapSpectrum(X.data(), Y.data());
     return Y;
   }
-  CEffectInstance instance;
+  veltrane::test::Engine instance;
 };
 
 // The remap as stated, step by step: unit phase factors, the direct scan, the product.
@@ -84,7 +83,7 @@ TEST(RemapSpectrum, BitIdenticalToTheLiteralSteps) {
       std::vector<float> X = RandomSpectrum(seed);
       for (int k = 100; k < 140; ++k) X[2 * k] = X[2 * k + 1] = 0.0f;  // silent bins keep no phase
       const auto Y = fixture.Remap(X);
-      const auto expected = LiteralRemap(X, curve, fixture.instance.binWidth);
+      const auto expected = LiteralRemap(X, curve, fixture.instance.stream.binWidth);
       ASSERT_EQ(std::memcmp(Y.data(), expected.data(), Y.size() * sizeof(float)), 0) << curve.size();
     }
   }
@@ -128,7 +127,7 @@ TEST(RemapSpectrum, MovedPeakTakesSqrtTwoAndTheTargetPhaseWithItsFlanksBeside) {
 TEST(RemapSpectrum, DefaultCurveAt96kHzLeavesEverythingAbove22050HzSilent) {
   RemapFixture fixture(kIdentityCurve, 96000);
   const auto Y = fixture.Remap(RandomSpectrum(5));
-  const int firstAbove = static_cast<int>(22050.0 / fixture.instance.binWidth) + 1;
+  const int firstAbove = static_cast<int>(22050.0 / fixture.instance.stream.binWidth) + 1;
   EXPECT_NE(Bin(Y, firstAbove - 1), std::complex<float>());
   for (int k = firstAbove; k < kBins; ++k) ASSERT_EQ(Bin(Y, k), std::complex<float>()) << k;
 }

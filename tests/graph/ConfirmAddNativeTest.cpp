@@ -31,7 +31,7 @@ TEST_F(ConfirmAdd, NoLeavesTheMapUnchanged) {
   POINT pixel = {200, 200};
   EXPECT_EQ(map.AddPointAtPixel(pixel), -1);
   EXPECT_EQ(NativeQuestionCount(), asked + 1);
-  EXPECT_EQ(map.points.Count(), 2);
+  EXPECT_EQ(map.points().Count(), 2);
   EXPECT_FALSE(map.curveChanged);
 
   SetNativeAnswer(true);
@@ -46,7 +46,7 @@ TEST_F(ConfirmAdd, CornerPointsAreNeverAskedFor) {
   const int asked = NativeQuestionCount();
   fresh.AddCornerPoints();
   EXPECT_EQ(NativeQuestionCount(), asked);
-  EXPECT_EQ(fresh.points.Count(), 2);
+  EXPECT_EQ(fresh.points().Count(), 2);
   EXPECT_TRUE(fresh.confirmAdd);
 }
 
@@ -60,8 +60,8 @@ TEST_F(ConfirmAdd, AskedImportGoesOneByOneToTheSameList) {
   const int asked = NativeQuestionCount();
   map.ImportPoints(block);
   EXPECT_EQ(NativeQuestionCount(), asked + 7);
-  ASSERT_EQ(map.points.Count(), bulk.points.Count());
-  EXPECT_EQ(std::memcmp(map.points.Data(), bulk.points.Data(), bulk.points.Count() * sizeof(GraphPoint)), 0);
+  ASSERT_EQ(map.points().Count(), bulk.points().Count());
+  EXPECT_EQ(std::memcmp(map.points().Data(), bulk.points().Data(), bulk.points().Count() * sizeof(GraphPoint)), 0);
 }
 
 }  // namespace

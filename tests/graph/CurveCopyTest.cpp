@@ -82,7 +82,7 @@ TEST(CurveCopy, CopiesOnlyWhenTheCurveChanged) {
   std::uint64_t same = version;
   map.CopyCurve(out.data(), count, same);
   EXPECT_EQ(same, version);
-  EXPECT_EQ(count, map.points.Count());
+  EXPECT_EQ(count, map.points().Count());
 }
 
 // The audio thread's copies, taken while the editor switches scales and edits, are always whole
@@ -118,14 +118,14 @@ TEST(CurveCopy, CopiesTakenDuringEditsAreWholeCurves) {
   });
   // Edit until the reader has had its turns, however late it was scheduled.
   // Scale switches can merge points that a drag put on one value, so stop before the list runs short.
-  for (int round = 0; (round < 300 || (copies.load() < 20 && round < 100000)) && map.points.Count() > 60;
+  for (int round = 0; (round < 300 || (copies.load() < 20 && round < 100000)) && map.points().Count() > 60;
        ++round) {
     std::this_thread::yield();
     map.SetScaleMode(round % 2 == 0, round % 2 == 0);
-    POINT free = {map.points.At(50).xPixel + 1, 200};
+    POINT free = {map.points().At(50).xPixel + 1, 200};
     const bool added = map.AddPointAtPixel(free) >= 0;
     int index = 20;
-    POINT mouse = {map.points.At(20).xPixel, 150};
+    POINT mouse = {map.points().At(20).xPixel, 150};
     map.DragPoint(index, mouse);
     if (added) map.DeletePoint(30);
   }

@@ -21,11 +21,11 @@ class MapEditing : public ::testing::Test {
     PointArrayBlock block;
     FillBlock(block, {{10, 10}, {5000, 5000}, {10000, 10000}, {15000, 15000}, {22050, 22050}});
     m.ImportPoints(block);
-    ASSERT_EQ(m.points.Count(), 5);
+    ASSERT_EQ(m.points().Count(), 5);
     m.curveChanged = false;
   }
   static POINT PixelOf(const CGraphDataMgr& m, int index) {
-    return POINT{m.points.At(index).xPixel, m.points.At(index).yPixel};
+    return POINT{m.points().At(index).xPixel, m.points().At(index).yPixel};
   }
   POINT PixelOf(int index) const { return PixelOf(map, index); }
   std::vector<double> Xs() const {
@@ -87,16 +87,19 @@ TEST_F(MapEditing, HitTestTiesGoToTheLowerIndexAndTheScanStopsAfterFourMisses) {
       {{{100, 100}, {104, 100}, {108, 100}, {300, 100}, {400, 100}}, 1},  // press (106, 100): 1 and 2 tie
       {{{106, 100}, {400, 400}, {400, 400}, {400, 400}, {107, 100}}, 0},  // three misses: 0 still reached
   };
+  // Only the pixels matter to the hit test; moving a point there sets them.
+  const auto place = [this](const std::vector<POINT>& pixels) {
+    for (std::size_t i = 0; i < pixels.size(); ++i) map.MovePointToPixel(static_cast<int>(i), pixels[i]);
+  };
   for (const Case& c : cases) {
-    for (int i = 0; i < 5; ++i) {
-      map.points.At(i).xPixel = c.pixels[i].x;
-      map.points.At(i).yPixel = c.pixels[i].y;
-    }
+    place(c.pixels);
     POINT press = {106, 100};
     EXPECT_EQ(map.HitTest(press), c.index);
   }
-  // Four misses after the hit on point 4 end the scan before the exact hit on point 0.
-  map.points.InsertAt(map.points.At(1), 1, 1);
+  // Four misses after the hit on point 5 end the scan before the exact hit on point 0.
+  GraphPoint sixth = {7000.0, 7000.0, 0.0, 0.0, 0, 0};
+  ASSERT_GE(map.InsertPoint(sixth), 0);
+  place({{106, 100}, {400, 400}, {400, 400}, {400, 400}, {400, 400}, {107, 100}});
   POINT press = {106, 100};
   EXPECT_EQ(map.HitTest(press), 5);
 }
@@ -104,32 +107,32 @@ TEST_F(MapEditing, HitTestTiesGoToTheLowerIndexAndTheScanStopsAfterFourMisses) {
 TEST_F(MapEditing, PressAddsAPointWhereNoneIsNearAndSelectsOtherwise) {
   POINT close = {PixelOf(1).x + 5, PixelOf(1).y - 5};
   EXPECT_EQ(map.SelectOrAddAtPixel(close), 1);
-  EXPECT_EQ(map.points.Count(), 5);
+  EXPECT_EQ(map.points().Count(), 5);
   EXPECT_FALSE(map.curveChanged);
 
   POINT free = {400, 60};
   const int added = map.SelectOrAddAtPixel(free);
-  ASSERT_EQ(map.points.Count(), 6);
+  ASSERT_EQ(map.points().Count(), 6);
   ASSERT_GE(added, 0);
-  EXPECT_EQ(map.points.At(added).xPixel, 400);
-  EXPECT_EQ(map.points.At(added).yPixel, 60);
+  EXPECT_EQ(map.points().At(added).xPixel, 400);
+  EXPECT_EQ(map.points().At(added).yPixel, 60);
   EXPECT_TRUE(map.curveChanged);
 
   POINT outside = {10, 60};
   EXPECT_EQ(map.SelectOrAddAtPixel(outside), -1);
-  EXPECT_EQ(map.points.Count(), 6);
+  EXPECT_EQ(map.points().Count(), 6);
 
   CGraphDataMgr fresh;  // fewer than two points: the press adds one and selects it
   PrepareMap(fresh);
   POINT first = {200, 200};
   EXPECT_EQ(fresh.SelectOrAddAtPixel(first), 0);
-  EXPECT_EQ(fresh.points.Count(), 1);
+  EXPECT_EQ(fresh.points().Count(), 1);
 }
 
 TEST_F(MapEditing, OnlyInteriorPointsAreDeleted) {
   for (int index : {-1, 0, 4, 5, 99}) {
     map.DeletePoint(index);
-    EXPECT_EQ(map.points.Count(), 5) << index;
+    EXPECT_EQ(map.points().Count(), 5) << index;
   }
   EXPECT_FALSE(map.curveChanged);
   POINT onLast = PixelOf(4);
@@ -154,7 +157,7 @@ TEST_F(MapEditing, DragBoundsKeepTheEndsOnTheAxesAndInteriorsBetweenNeighbours) 
     int index = c.index;
     POINT mouse = c.mouse;
     m.DragPoint(index, mouse);
-    const GraphPoint& p = m.points.At(c.index);
+    const GraphPoint& p = m.points().At(c.index);
     EXPECT_EQ(p.xPixel, c.column) << c.index;
     EXPECT_EQ(mouse.x, c.column) << c.index;
     EXPECT_EQ(p.yPixel, 200);
@@ -164,7 +167,7 @@ TEST_F(MapEditing, DragBoundsKeepTheEndsOnTheAxesAndInteriorsBetweenNeighbours) 
   int first = 0;
   POINT mouse = {300, 100};
   map.DragPoint(first, mouse);
-  EXPECT_EQ(map.points.At(0).x, map.xMin);
+  EXPECT_EQ(map.points().At(0).x, map.xMin);
 
   CGraphDataMgr single;  // the only point may go anywhere in the plot
   PrepareMap(single);
@@ -173,7 +176,7 @@ TEST_F(MapEditing, DragBoundsKeepTheEndsOnTheAxesAndInteriorsBetweenNeighbours) 
   int only = 0;
   mouse = {300, 100};
   single.DragPoint(only, mouse);
-  EXPECT_EQ(single.points.At(0).xPixel, 300);
+  EXPECT_EQ(single.points().At(0).xPixel, 300);
   int none = -1;
   single.DragPoint(none, mouse);  // ignored
 }
@@ -182,15 +185,15 @@ TEST_F(MapEditing, DragStaysInThePlotAndTheBand) {
   int index = 2;
   POINT mouse = {300, -50};  // above the plot
   map.DragPoint(index, mouse);
-  EXPECT_EQ(map.points.At(2).yPixel, 20);
+  EXPECT_EQ(map.points().At(2).yPixel, 20);
   EXPECT_EQ(mouse.y, 20);
-  EXPECT_NEAR(map.points.At(2).y, map.yMax, 1e-9);
+  EXPECT_NEAR(map.points().At(2).y, map.yMax, 1e-9);
 
   map.SetBandLines(0.0, 15000.0, 0.0, 1000.0);
   for (POINT m : {POINT{300, 25}, POINT{300, 330}}) {
     const double bound = m.y < 100 ? 15000.0 : 1000.0;
     map.DragPoint(index, m);
-    const GraphPoint& p = map.points.At(2);
+    const GraphPoint& p = map.points().At(2);
     EXPECT_EQ(p.y, bound);
     int row = 0;
     map.ValueToPixelY(bound, row);
@@ -225,7 +228,7 @@ TEST_F(MapEditing, MergeRemovesTheNeighbourOrTheDroppedPoint) {
     POINT release = {target.x + c.offset.x, target.y + c.offset.y};
     int index = c.index;
     m.DragPoint(index, release);
-    original[c.index] = {m.points.At(c.index).x, m.points.At(c.index).y};
+    original[c.index] = {m.points().At(c.index).x, m.points().At(c.index).y};
     m.MergeNeighbours(index);
     std::vector<XY> expected;
     for (int k : c.kept) expected.push_back(original[k]);
@@ -237,13 +240,13 @@ TEST_F(MapEditing, MergeRemovesTheNeighbourOrTheDroppedPoint) {
 TEST_F(MapEditing, CancelledDragReturnsThePointToItsSavedPixel) {
   POINT saved;
   map.GetPointPixel(saved, 2);
-  const GraphPoint before = map.points.At(2);
+  const GraphPoint before = map.points().At(2);
   int index = 2;
   POINT mouse = {PixelOf(3).x - 1, 100};
   map.DragPoint(index, mouse);
   map.MovePointToPixel(2, saved);
-  EXPECT_EQ(map.points.At(2).xPixel, before.xPixel);
-  EXPECT_EQ(map.points.At(2).yPixel, before.yPixel);
+  EXPECT_EQ(map.points().At(2).xPixel, before.xPixel);
+  EXPECT_EQ(map.points().At(2).yPixel, before.yPixel);
   EXPECT_TRUE(map.curveChanged);
 
   map.SetCursorPoint(POINT{7, 8});

@@ -30,8 +30,8 @@ inline void FillBlock(PointArrayBlock& block, const std::vector<XY>& pairs) {
 
 inline std::vector<XY> PointsOf(const CGraphDataMgr& map) {
   std::vector<XY> out;
-  for (std::size_t i = 0; i < map.points.Count(); ++i)
-    out.push_back({map.points.At(i).x, map.points.At(i).y});
+  for (std::size_t i = 0; i < map.points().Count(); ++i)
+    out.push_back({map.points().At(i).x, map.points().At(i).y});
   return out;
 }
 

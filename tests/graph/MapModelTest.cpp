@@ -18,7 +18,7 @@ constexpr int kIntMin = std::numeric_limits<int>::min();
 TEST(MapModel, ConstructionSetsTheDefaults) {
   CGraphDataMgr map;
   EXPECT_TRUE(map.IsEmpty());
-  EXPECT_EQ(map.points.Data(), nullptr);
+  EXPECT_EQ(map.points().Data(), nullptr);
   EXPECT_FALSE(map.logX);
   EXPECT_FALSE(map.logY);
   EXPECT_EQ(map.xScale, 1.0);
@@ -168,12 +168,12 @@ TEST(MapModel, CopyFromDuplicatesTheModelButNotTheGdiObjects) {
   EXPECT_EQ(copy.yLabelScale, 0.002);
   EXPECT_EQ(copy.font.GetSafeHandle(), copyFont);
   EXPECT_EQ(veltrane::graph::test::PointsOf(copy), veltrane::graph::test::PointsOf(source));
-  ASSERT_EQ(copy.points.Count(), 3);
-  EXPECT_DOUBLE_EQ(copy.points.At(1).xLinear, std::pow(10.0, 50.0 / 20.0));
+  ASSERT_EQ(copy.points().Count(), 3);
+  EXPECT_DOUBLE_EQ(copy.points().At(1).xLinear, std::pow(10.0, 50.0 / 20.0));
 
   copy.DeletePoint(1);
   copy.SetAxisTitles(L"a", L"b");
-  EXPECT_EQ(source.points.Count(), 3);
+  EXPECT_EQ(source.points().Count(), 3);
   EXPECT_EQ(source.xTitle, CString(L"Input"));
 }
 

@@ -45,13 +45,13 @@ void ImportOneByOne(CGraphDataMgr& map, const std::vector<XY>& pairs) {
     map.AddCornerPoints();
     return;
   }
-  if (map.points.At(0).x > map.xMin + map.xScale) {
+  if (map.points().At(0).x > map.xMin + map.xScale) {
     GraphPoint p = {map.xMin, map.yMin, 0.0, 0.0, 0, 0};
     map.ValueToPixelX(p.x, p.xPixel);
     map.ValueToPixelY(p.y, p.yPixel);
     map.InsertPoint(p);
   }
-  if (map.points.At(map.points.Count() - 1u).x < map.xMax - map.xScale) {
+  if (map.points().At(map.points().Count() - 1u).x < map.xMax - map.xScale) {
     GraphPoint p = {map.xMax, map.yMax, 0.0, 0.0, 0, 0};
     map.ValueToPixelX(p.x, p.xPixel);
     map.ValueToPixelY(p.y, p.yPixel);
@@ -60,9 +60,9 @@ void ImportOneByOne(CGraphDataMgr& map, const std::vector<XY>& pairs) {
 }
 
 void ExpectSameRecords(const CGraphDataMgr& a, const CGraphDataMgr& b) {
-  ASSERT_EQ(a.points.Count(), b.points.Count());
-  if (a.points.Count() != 0) {
-    EXPECT_EQ(std::memcmp(a.points.Data(), b.points.Data(), a.points.Count() * sizeof(GraphPoint)), 0);
+  ASSERT_EQ(a.points().Count(), b.points().Count());
+  if (a.points().Count() != 0) {
+    EXPECT_EQ(std::memcmp(a.points().Data(), b.points().Data(), a.points().Count() * sizeof(GraphPoint)), 0);
   }
   EXPECT_EQ(a.curveChanged, b.curveChanged);
 }
@@ -131,8 +131,8 @@ TEST(PointInsertion, StoredValuesAreClampedAndEndsCompleted) {
     PrepareMap(map);
     Import(map, c.stored);
     EXPECT_EQ(PointsOf(map), c.loaded) << c.what;
-    for (std::size_t i = 0; i < map.points.Count() && !c.cornersAdded; ++i) {
-      const GraphPoint& p = map.points.At(i);
+    for (std::size_t i = 0; i < map.points().Count() && !c.cornersAdded; ++i) {
+      const GraphPoint& p = map.points().At(i);
       int column = 0;
       int row = 0;
       map.ValueToPixelX(p.x, column);
@@ -160,7 +160,7 @@ TEST(PointInsertion, FourThousandPointsSaveTo65536BytesAndLoadBack) {
   for (int i = 0; i < 4096; ++i) pairs.push_back({10.0 + i * 5.0, 10.0 + i * 3.0});
   pairs.back() = {22050.0, 22050.0};
   Import(source, pairs);
-  ASSERT_EQ(source.points.Count(), 4096);
+  ASSERT_EQ(source.points().Count(), 4096);
   PointArrayBlock saved;
   source.ExportPoints(saved);
   ASSERT_EQ(saved.ByteCount(), 65536u);
@@ -218,15 +218,15 @@ TEST(PointInsertion, AFullListRefusesAndChangesNothing) {
     pairs.push_back({10.0 + static_cast<double>(i), 20.0});
   pairs.back().x = 1e6;
   Import(map, pairs);
-  ASSERT_EQ(map.points.Count(), CGraphDataMgr::kMaxPoints);
+  ASSERT_EQ(map.points().Count(), CGraphDataMgr::kMaxPoints);
   map.curveChanged = false;
   GraphPoint p = {500.5, 30.0, 0.0, 0.0, 0, 0};
   EXPECT_EQ(map.InsertPoint(p), -1);
-  EXPECT_EQ(map.points.Count(), CGraphDataMgr::kMaxPoints);
+  EXPECT_EQ(map.points().Count(), CGraphDataMgr::kMaxPoints);
   EXPECT_FALSE(map.curveChanged);
   Import(map, {{600.5, 1.0}, {700.5, 2.0}});
-  EXPECT_EQ(map.points.Count(), CGraphDataMgr::kMaxPoints);
-  EXPECT_EQ(map.points.At(590).x, 600.0);
+  EXPECT_EQ(map.points().Count(), CGraphDataMgr::kMaxPoints);
+  EXPECT_EQ(map.points().At(590).x, 600.0);
 }
 
 // Tricky stored curves: duplicates, equal x with other y, unsorted and reversed runs, NaN, infinities,

@@ -48,10 +48,10 @@ TEST_F(ScaleSwitch, DbAndBackConvertsRangeAndPoints) {
   for (std::size_t i = 0; i < db.size(); ++i) {
     EXPECT_DOUBLE_EQ(db[i].x, 20.0 * std::log10(linear[i].x));
     EXPECT_DOUBLE_EQ(db[i].y, 20.0 * std::log10(linear[i].y));
-    EXPECT_NEAR(map.points.At(i).xLinear, linear[i].x, 1e-9 * linear[i].x);
+    EXPECT_NEAR(map.points().At(i).xLinear, linear[i].x, 1e-9 * linear[i].x);
     int column = 0;
     map.ValueToPixelX(db[i].x, column);
-    EXPECT_EQ(map.points.At(i).xPixel, column);
+    EXPECT_EQ(map.points().At(i).xPixel, column);
   }
 
   map.SetScaleMode(false, false);
@@ -88,10 +88,13 @@ TEST_F(ScaleSwitch, PointConversionRules) {
 }
 
 TEST_F(ScaleSwitch, ZeroXIsRaisedToTheNewMinimum) {
-  map.points.At(0).x = 0.0;
+  // A pixel left of the plot, at 10 Hz a pixel, is x = 0.
+  map.xScale = 10.0;
+  map.MovePointToPixel(0, POINT{map.plot.left - 1, map.plot.bottom});
+  ASSERT_EQ(map.points().At(0).x, 0.0);
   map.SetScaleMode(true, true);
-  EXPECT_EQ(map.points.At(0).x, map.xMin);
-  EXPECT_DOUBLE_EQ(map.points.At(0).y, 20.0);
+  EXPECT_EQ(map.points().At(0).x, map.xMin);
+  EXPECT_DOUBLE_EQ(map.points().At(0).y, 20.0);
 }
 
 TEST_F(ScaleSwitch, AnEmptyPlotKeepsTheScales) {
@@ -100,9 +103,9 @@ TEST_F(ScaleSwitch, AnEmptyPlotKeepsTheScales) {
   fresh.SetScaleMode(true, true);
   EXPECT_EQ(fresh.xScale, 1.0);
   EXPECT_EQ(fresh.yScale, 1.0);
-  ASSERT_EQ(fresh.points.Count(), 2);
-  EXPECT_DOUBLE_EQ(fresh.points.At(0).x, 20.0);
-  EXPECT_DOUBLE_EQ(fresh.points.At(1).y, kTopDb);
+  ASSERT_EQ(fresh.points().Count(), 2);
+  EXPECT_DOUBLE_EQ(fresh.points().At(0).x, 20.0);
+  EXPECT_DOUBLE_EQ(fresh.points().At(1).y, kTopDb);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../dsp/EngineTestSupport.h"
+#include "StreamHost.h"
 #include "VeltraneModule.h"
 #include "veltrane/xml_tree.h"
 
@@ -164,52 +164,6 @@ TEST_F(ModulePresets, CopySettingsCarriesTheCallbackButNoStream) {
   EXPECT_EQ(host.calls, 1);
   module.Free(source);
   module.Free(copy);
-}
-
-// Create, stream, save and free through the exports alone: the default curve is the identity, which
-// gives back the input delayed by exactly the reported latency, whatever the block size.
-TEST_F(ModulePresets, TheDefaultPresetStreamsTheInputDelayedBy3072) {
-  const std::size_t length = 24000;
-  std::vector<float> input(length);
-  for (std::size_t n = 0; n < length; ++n) {
-    input[n] = static_cast<float>(0.3 * std::sin(n * 0.05) + 0.2 * std::sin(n * 0.31 + 1.0));
-  }
-  for (const std::uint32_t block : {1u, 300u, 4096u}) {
-    CEffectInstance* instance = nullptr;
-    ASSERT_EQ(module.Initialize(nullptr, nullptr, nullptr, &instance), 1);
-    TestHost host;
-    module.SetStreamCallBack(&TestHost::Deliver, &host, instance);
-    const StreamFormat mono{1, 1, 44100};
-    module.OpenStream(instance, &mono);
-    const int delay = module.GetDelay(instance, 0);
-    ASSERT_EQ(delay, 3072);
-    const auto out = veltrane::test::StreamThrough(module.ProcessStream, instance, host, {input},
-                                                   [block] { return block; })[0];
-    int bestLag = 0;
-    double best = -1.0;
-    for (int lag = 2048; lag < 4096; ++lag) {
-      double sum = 0.0;
-      for (std::size_t n = 8192; n < length; ++n) sum += static_cast<double>(out[n]) * input[n - lag];
-      if (sum > best) {
-        best = sum;
-        bestLag = lag;
-      }
-    }
-    EXPECT_EQ(bestLag, delay) << block;
-    double power = 0.0;
-    for (std::size_t n = 8192; n < length; ++n)
-      power += static_cast<double>(input[n - delay]) * input[n - delay];
-    const double gain = best / power;
-    double maxError = 0.0;
-    for (std::size_t n = 8192; n < length; ++n) {
-      maxError = std::max(maxError, std::fabs(out[n] - gain * input[n - delay]));
-    }
-    EXPECT_LT(maxError, 0.03) << block;
-    enXml* root = enXml::New();
-    EXPECT_EQ(module.SavePresetXml(root, instance), 1);
-    module.Free(instance);
-    root->tree.Delete();
-  }
 }
 
 }  // namespace

@@ -4,15 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/CEffectInstance.h"
+#include "PresetTarget.h"
 #include "preset/PresetTransfer.h"
 #include "veltrane/xml_tree.h"
 
 namespace {
 
-using veltrane::preset::LoadPresetInto;
 using veltrane::preset::PresetLocation;
-using veltrane::preset::SavePresetFrom;
+using veltrane::test::PresetTarget;
 using Pairs = std::vector<std::pair<double, double>>;
 
 struct Root {
@@ -20,9 +19,9 @@ struct Root {
   ~Root() { node->tree.Delete(); }
 };
 
-Pairs MapPoints(const CEffectInstance& instance) {
+Pairs MapPoints(const PresetTarget& target) {
   PointArrayBlock block;
-  instance.map.ExportPoints(block);
+  target.map.ExportPoints(block);
   Pairs out;
   for (std::size_t i = 0; i < block.Count(); ++i) out.emplace_back(block.At(i).x, block.At(i).y);
   return out;
@@ -40,51 +39,51 @@ void StorePoints(enXml& node, const Pairs& pairs, int extraBytes) {
 }
 
 TEST(PresetTransfer, NoLocationGivesTheDefaultsAndTheCornerPoints) {
-  CEffectInstance instance;
-  LoadPresetInto(instance, PresetLocation{});
-  EXPECT_EQ(instance.isDB_Scale, 0u);
-  EXPECT_EQ(instance.Left, 1.0);
-  EXPECT_EQ(instance.Right, 22050.0);
-  EXPECT_EQ(instance.Top, 22050.0);
-  EXPECT_EQ(instance.Bottom, 1.0);
-  EXPECT_EQ(instance.LogXStep, 10.0);
-  EXPECT_EQ(instance.LogYStep, 10.0);
-  EXPECT_EQ(instance.LinXStep, 2000.0);
-  EXPECT_EQ(instance.LinYStep, 2000.0);
-  EXPECT_FALSE(instance.map.logX);
-  EXPECT_FALSE(instance.map.logY);
+  PresetTarget target;
+  target.Load(PresetLocation{});
+  EXPECT_EQ(target.settings.isDB_Scale, 0u);
+  EXPECT_EQ(target.settings.Left, 1.0);
+  EXPECT_EQ(target.settings.Right, 22050.0);
+  EXPECT_EQ(target.settings.Top, 22050.0);
+  EXPECT_EQ(target.settings.Bottom, 1.0);
+  EXPECT_EQ(target.settings.LogXStep, 10.0);
+  EXPECT_EQ(target.settings.LogYStep, 10.0);
+  EXPECT_EQ(target.settings.LinXStep, 2000.0);
+  EXPECT_EQ(target.settings.LinYStep, 2000.0);
+  EXPECT_FALSE(target.map.logX);
+  EXPECT_FALSE(target.map.logY);
   double xMin, xMax, yMin, yMax;
-  instance.map.GetRange(xMin, xMax, yMin, yMax);
+  target.map.GetRange(xMin, xMax, yMin, yMax);
   EXPECT_EQ(xMin, 10.0);
   EXPECT_EQ(xMax, 22050.0);
   EXPECT_EQ(yMin, 10.0);
   EXPECT_EQ(yMax, 22050.0);
-  EXPECT_EQ(instance.map.xLabelScale, 0.001);
-  EXPECT_EQ(instance.map.yLabelScale, 0.001);
-  EXPECT_EQ(MapPoints(instance), (Pairs{{10.0, 10.0}, {22050.0, 22050.0}}));
+  EXPECT_EQ(target.map.xLabelScale, 0.001);
+  EXPECT_EQ(target.map.yLabelScale, 0.001);
+  EXPECT_EQ(MapPoints(target), (Pairs{{10.0, 10.0}, {22050.0, 22050.0}}));
 }
 
 TEST(PresetTransfer, APointArrayOf40BytesGivesTwoRecordsAndLoadingAddsToHeldPoints) {
   Root root;
   StorePoints(*root.node, {{10.0, 20.0}, {22050.0, 20000.0}}, 8);
-  CEffectInstance instance;
-  LoadPresetInto(instance, PresetLocation{nullptr, nullptr, nullptr, root.node});
-  EXPECT_EQ(MapPoints(instance), (Pairs{{10.0, 20.0}, {22050.0, 20000.0}}));
+  PresetTarget target;
+  target.Load(PresetLocation{nullptr, nullptr, nullptr, root.node});
+  EXPECT_EQ(MapPoints(target), (Pairs{{10.0, 20.0}, {22050.0, 20000.0}}));
 
   Root other;
   StorePoints(*other.node, {{500.0, 600.0}, {2000.0, 2500.0}}, 0);
-  LoadPresetInto(instance, PresetLocation{nullptr, nullptr, nullptr, other.node});
-  EXPECT_EQ(MapPoints(instance), (Pairs{{10.0, 20.0}, {500.0, 600.0}, {2000.0, 2500.0}, {22050.0, 20000.0}}));
+  target.Load(PresetLocation{nullptr, nullptr, nullptr, other.node});
+  EXPECT_EQ(MapPoints(target), (Pairs{{10.0, 20.0}, {500.0, 600.0}, {2000.0, 2500.0}, {22050.0, 20000.0}}));
 }
 
 TEST(PresetTransfer, SaveWritesTheTenValuesInOrderAndLoadRestoresThem) {
-  CEffectInstance saved;
-  LoadPresetInto(saved, PresetLocation{});
-  saved.isDB_Scale = 0xFFFFFFFFu;
-  saved.Left = 1e-5;
-  saved.LinXStep = 1500000.0;
+  PresetTarget saved;
+  saved.Load(PresetLocation{});
+  saved.settings.isDB_Scale = 0xFFFFFFFFu;
+  saved.settings.Left = 1e-5;
+  saved.settings.LinXStep = 1500000.0;
   Root root;
-  ASSERT_EQ(SavePresetFrom(saved, PresetLocation{nullptr, nullptr, nullptr, root.node}), 1);
+  ASSERT_EQ(saved.Save(PresetLocation{nullptr, nullptr, nullptr, root.node}), 1);
   const char* const expected[] = {
       "isDB_Scale",         "Left",     "Right",    "Top",      "Bottom",
       "LogXStep",           "LogYStep", "LinXStep", "LinYStep", "SIZE_LSS_PointArray",
@@ -106,28 +105,28 @@ TEST(PresetTransfer, SaveWritesTheTenValuesInOrderAndLoadRestoresThem) {
   }
   EXPECT_EQ(child, nullptr);
 
-  CEffectInstance loaded;
-  LoadPresetInto(loaded, PresetLocation{nullptr, nullptr, nullptr, root.node});
-  EXPECT_EQ(loaded.isDB_Scale, 0xFFFFFFFFu);
-  EXPECT_EQ(loaded.Left, 1e-5);
-  EXPECT_EQ(loaded.LinXStep, 1500000.0);
+  PresetTarget loaded;
+  loaded.Load(PresetLocation{nullptr, nullptr, nullptr, root.node});
+  EXPECT_EQ(loaded.settings.isDB_Scale, 0xFFFFFFFFu);
+  EXPECT_EQ(loaded.settings.Left, 1e-5);
+  EXPECT_EQ(loaded.settings.LinXStep, 1500000.0);
   EXPECT_TRUE(loaded.map.logX);
   EXPECT_EQ(MapPoints(loaded), MapPoints(saved));
 }
 
 TEST(PresetTransfer, SavingAMapOfManyPointsStores16BytesForEach) {
-  CEffectInstance instance;
-  LoadPresetInto(instance, PresetLocation{});
+  PresetTarget target;
+  target.Load(PresetLocation{});
   Pairs many;
   for (int i = 0; i < 5000; ++i) many.emplace_back(11.0 + i * 4.0, 11.0 + i * 4.0);
   Root source;
   StorePoints(*source.node, many, 0);
-  CEffectInstance big;
-  LoadPresetInto(big, PresetLocation{nullptr, nullptr, nullptr, source.node});
+  PresetTarget big;
+  big.Load(PresetLocation{nullptr, nullptr, nullptr, source.node});
   const std::size_t count = MapPoints(big).size();
   ASSERT_GT(count, 4096u);
   Root saved;
-  SavePresetFrom(big, PresetLocation{nullptr, nullptr, nullptr, saved.node});
+  big.Save(PresetLocation{nullptr, nullptr, nullptr, saved.node});
   std::int32_t size = 0;
   EXPECT_TRUE(saved.node->ReadInt(VELTRANE_U16("SIZE_LSS_PointArray"), &size));
   EXPECT_EQ(static_cast<std::size_t>(size), count * 16);

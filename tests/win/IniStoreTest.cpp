@@ -54,9 +54,9 @@ std::wstring Key(const TestIniFile& ini, const wchar_t* key) {
 
 TEST(IniStore, ThePresetAtItsDefaultsWritesElevenKeysInOrder) {
   TestIniFile ini;
-  CEffectInstance instance;
-  veltrane::test::LoadDefaults(instance);
-  ASSERT_EQ(SavePresetFrom(instance, PresetLocation{ini.path.c_str(), L"Preset", nullptr, nullptr}), 1);
+  veltrane::test::PresetTarget target;
+  veltrane::test::LoadDefaults(target);
+  ASSERT_EQ(target.Save(PresetLocation{ini.path.c_str(), L"Preset", nullptr, nullptr}), 1);
 
   const double corners[] = {10.0, 10.0, 22050.0, 22050.0};
   std::uint8_t bytes[32];
@@ -77,8 +77,8 @@ TEST(IniStore, ThePresetAtItsDefaultsWritesElevenKeysInOrder) {
                                              "DATA_LSS_PointArray=" + Hex(bytes, 32) + Hex(&checksum, 1)};
   EXPECT_EQ(FileLines(ini.path), expected);
 
-  CEffectInstance loaded;
-  LoadPresetInto(loaded, PresetLocation{ini.path.c_str(), L"Preset", nullptr, nullptr});
+  veltrane::test::PresetTarget loaded;
+  loaded.Load(PresetLocation{ini.path.c_str(), L"Preset", nullptr, nullptr});
   PointArrayBlock points;
   loaded.map.ExportPoints(points);
   ASSERT_EQ(points.Count(), 2);

@@ -41,11 +41,11 @@ StoredValue Query(const std::wstring& path, const wchar_t* name) {
 TEST(RegistryStore, SavingCreatesTheKeyPathAndStoresRawBytesAsRegNone) {
   TestRegistryKey test;
   const std::wstring path = test.path + L"\\missing\\below";
-  CEffectInstance instance;
-  veltrane::test::LoadDefaults(instance);
-  instance.isDB_Scale = 0xFFFFFFFFu;
-  instance.Right = 1234567.0;
-  ASSERT_EQ(SavePresetFrom(instance, PresetLocation{nullptr, path.c_str(), HKEY_CURRENT_USER, nullptr}), 1);
+  veltrane::test::PresetTarget target;
+  veltrane::test::LoadDefaults(target);
+  target.settings.isDB_Scale = 0xFFFFFFFFu;
+  target.settings.Right = 1234567.0;
+  ASSERT_EQ(target.Save(PresetLocation{nullptr, path.c_str(), HKEY_CURRENT_USER, nullptr}), 1);
 
   const StoredValue scale = Query(path, L"isDB_Scale");
   EXPECT_EQ(scale.type, static_cast<DWORD>(REG_NONE));
@@ -63,10 +63,10 @@ TEST(RegistryStore, SavingCreatesTheKeyPathAndStoresRawBytesAsRegNone) {
   EXPECT_EQ(size.bytes, (std::vector<std::uint8_t>{32, 0, 0, 0}));
   EXPECT_EQ(Query(path, L"DATA_LSS_PointArray").bytes.size(), 32u);
 
-  CEffectInstance loaded;
-  LoadPresetInto(loaded, PresetLocation{nullptr, path.c_str(), HKEY_CURRENT_USER, nullptr});
-  EXPECT_EQ(loaded.isDB_Scale, 0xFFFFFFFFu);
-  EXPECT_EQ(loaded.Right, 1234567.0);
+  veltrane::test::PresetTarget loaded;
+  loaded.Load(PresetLocation{nullptr, path.c_str(), HKEY_CURRENT_USER, nullptr});
+  EXPECT_EQ(loaded.settings.isDB_Scale, 0xFFFFFFFFu);
+  EXPECT_EQ(loaded.settings.Right, 1234567.0);
   EXPECT_TRUE(loaded.map.logX);
 }
 

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "plugin/CEffectInstance.h"
+#include "PresetTarget.h"
 #include "preset/PresetTransfer.h"
 
 namespace veltrane::test {
 
-// An instance at the defaults, with the two corner points: a point block of 32 bytes.
-inline void LoadDefaults(CEffectInstance& instance) {
-  preset::LoadPresetInto(instance, preset::PresetLocation{});
+// Settings at the defaults and a map with the two corner points: a point block of 32 bytes.
+inline void LoadDefaults(PresetTarget& target) {
+  target.Load(preset::PresetLocation{});
 }
 
 // A test's own subkey below HKCU, deleted with everything below it afterwards.

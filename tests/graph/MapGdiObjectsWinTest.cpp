@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(GdiObjectWin, MapPensAndFontAreRealGdiObjects) {
+TEST(MapGdiObjects, PensAndFontAreRealGdiObjects) {
   CGraphDataMgr map;
   struct Case {
     const CPen* pen;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "StreamHost.h"
 #include "dsp/Fft.h"
 #include "plugin/CEffectInstance.h"
 #include "veltrane/veltrane.h"
@@ -55,11 +56,11 @@ TEST(ProcessStream, First512SamplesAreSilentAndThe513thTriggersTheFirstHop) {
   Stream stream(1);
   const auto out = stream.Run(NoiseChannels(1, 512), 512);
   for (float s : out[0]) ASSERT_EQ(s, 0.0f);
-  EXPECT_TRUE(stream.instance.firstFrame);
-  EXPECT_EQ(stream.instance.fifoPosition, 512u);
+  EXPECT_TRUE(stream.instance.stream.firstFrame);
+  EXPECT_EQ(stream.instance.stream.fifoPosition, 512u);
   stream.Run(NoiseChannels(1, 1), 1);
-  EXPECT_FALSE(stream.instance.firstFrame);
-  EXPECT_EQ(stream.instance.fifoPosition, 1u);
+  EXPECT_FALSE(stream.instance.stream.firstFrame);
+  EXPECT_EQ(stream.instance.stream.fifoPosition, 1u);
 }
 
 TEST(ProcessStream, OutputDoesNotDependOnTheBlockSizes) {
@@ -81,14 +82,14 @@ TEST(ProcessStream, SecondOpenStreamEqualsOne) {
   Stream twice(2);
   twice.Run(NoiseChannels(2, 5000, 9), 333);
   twice.Open(2);
-  EXPECT_EQ(twice.instance.fifoPosition, 0u);
+  EXPECT_EQ(twice.instance.stream.fifoPosition, 0u);
   EXPECT_EQ(twice.Run(input, 1000), reference);
 }
 
 TEST(ProcessStream, CallbackReturningZeroChangesNothing) {
   Stream stream(1);
   stream.Run(NoiseChannels(1, 700), 700);
-  const std::uint32_t position = stream.instance.fifoPosition;
+  const std::uint32_t position = stream.instance.stream.fifoPosition;
   std::vector<float> samples = Noise(64, 3);
   const std::vector<float> before = samples;
   stream.host.pointers = {samples.data()};
@@ -99,7 +100,7 @@ TEST(ProcessStream, CallbackReturningZeroChangesNothing) {
   EXPECT_EQ(ProcessStream(&buffer, &stream.instance), 0);
   EXPECT_EQ(buffer.processedCount, 0u);
   EXPECT_EQ(samples, before);
-  EXPECT_EQ(stream.instance.fifoPosition, position);
+  EXPECT_EQ(stream.instance.stream.fifoPosition, position);
 }
 
 TEST(ProcessStream, ReturnsTheFrameCountAndAnEmptyBlockChangesNothing) {
@@ -113,7 +114,7 @@ TEST(ProcessStream, ReturnsTheFrameCountAndAnEmptyBlockChangesNothing) {
   stream.host.frameCount = 0;
   EXPECT_EQ(ProcessStream(&buffer, &stream.instance), 0);
   EXPECT_EQ(buffer.processedCount, 0u);
-  EXPECT_EQ(stream.instance.fifoPosition, 100u);
+  EXPECT_EQ(stream.instance.stream.fifoPosition, 100u);
 }
 
 // Without a callback or an open stream nothing is pulled, nothing is touched and 0 comes back.
@@ -195,135 +196,34 @@ TEST(ProcessStream, SilenceStaysSilent) {
   }
 }
 
-// The first hop windows only the middle of its frame; later hops the whole frame.
-TEST(ProcessFrame, FirstHopWindowsOnlyTheMiddleOfTheSynthesisFrame) {
-  Stream stream(1);
-  std::vector<float> frame = Noise(4098, 8);
-  std::vector<float> first = frame;
-  std::vector<float> later = frame;
-  stream.instance.ProcessFrame(first.data(), first.data());
-  stream.instance.firstFrame = false;
-  stream.instance.ProcessFrame(later.data(), later.data());
-  const float* window = stream.instance.synthesisWindow.data();
-  for (int k = 0; k < 2048; ++k) {
-    if (k >= 512 && k < 1536) {
-      ASSERT_EQ(first[k], later[k]) << k;
-    } else {
-      ASSERT_EQ(first[k] * window[k], later[k]) << k;
-    }
-  }
-}
-
-// One hop per channel as stated, step by step, on the reference's own frames; only the remap of the
-// spectrum is the instance's.
-struct LiteralHops {
-  explicit LiteralHops(const std::vector<CurvePoint>& curve, int channels) : frames(channels) {
-    SetCurve(remap.map, curve);
-    remap.SetUpStream(44100, channels, 2, 4096, 4);
-    for (Frames& f : frames) {
-      f.analysis.assign(4096, 0.0f);
-      f.sum.assign(2048 + 512, 0.0f);
-    }
-    work.Resize(4098);
-    spectrum.Resize(4098);
-  }
-  void Hop(Channels& hop) {
-    const auto& plans = veltrane::dsp::FftPlansFor(12);
-    for (std::size_t c = 0; c < frames.size(); ++c) {
-      Frames& f = frames[c];
-      std::memmove(f.analysis.data(), f.analysis.data() + 512, 3584 * sizeof(float));
-      std::memcpy(f.analysis.data() + 3584, hop[c].data(), 512 * sizeof(float));
-      std::copy(f.analysis.begin(), f.analysis.end(), work.data());
-      for (int k = 0; k < 4096; ++k) work[k] *= remap.analysisWindow[k];
-      veltrane::dsp::ForwardRealFft(plans, work.data(), spectrum.data());
-      remap.RemapSpectrum(spectrum.data(), remap.outSpectrum.data());
-      veltrane::dsp::InverseRealFft(plans, remap.outSpectrum.data(), work.data());
-      std::memmove(work.data(), work.data() + 1024, 2048 * sizeof(float));
-      for (int k = first ? 512 : 0; k < (first ? 1536 : 2048); ++k) work[k] *= remap.synthesisWindow[k];
-      for (int k = 0; k < 2048; ++k) f.sum[(first ? 0 : 512) + k] += work[k];
-      if (!first) {
-        std::memmove(f.sum.data(), f.sum.data() + 512, 2048 * sizeof(float));
-        std::fill(f.sum.begin() + 2048, f.sum.end(), 0.0f);
-      }
-      for (int k = 0; k < 512; ++k) hop[c][k] = f.sum[k] * 0.5f;
-    }
-    first = false;
-  }
-  struct Frames {
-    std::vector<float> analysis;
-    std::vector<float> sum;
-  };
-  CEffectInstance remap;
-  std::vector<Frames> frames;
-  veltrane::dsp::AlignedBuffer<float> work;  // FFTW's arrays keep its planning alignment
-  veltrane::dsp::AlignedBuffer<float> spectrum;
-  bool first = true;
-};
-
-TEST(ProcessHop, BitIdenticalToTheLiteralSteps) {
-  const std::vector<std::vector<CurvePoint>> curves = {
-      {{10, 10}, {5000, 9000}, {22050, 22050}},
-      {{10, 10}, {2000, 8000}, {4000, 3000}, {9000, 12000}, {22050, 22050}},  // folded
-  };
-  for (const auto& curve : curves) {
-    CEffectInstance instance;
-    SetCurve(instance.map, curve);
-    instance.SetUpStream(44100, 2, 2, 4096, 4);
-    LiteralHops literal(curve, 2);
-    const Channels input = NoiseChannels(2, 512 * 12, 5);
-    for (int h = 0; h < 12; ++h) {
-      Channels hop(2);
-      for (int c = 0; c < 2; ++c) hop[c].assign(input[c].begin() + 512 * h, input[c].begin() + 512 * (h + 1));
-      Channels expected = hop;
-      std::array<float*, 2> channels = {hop[0].data(), hop[1].data()};
-      StreamBuffer buffer{};
-      buffer.channelsBegin = channels.data();
-      buffer.channelsEnd = channels.data() + 2;
-      buffer.channelsCapacity = buffer.channelsEnd;
-      buffer.frameCount = 512;
-      instance.ProcessHop(buffer, 512);
-      literal.Hop(expected);
-      for (int c = 0; c < 2; ++c) {
-        ASSERT_EQ(std::memcmp(hop[c].data(), expected[c].data(), 512 * sizeof(float)), 0)
-            << "curve of " << curve.size() << " points, hop " << h << ", channel " << c;
-      }
-    }
-  }
-}
-
-// Identity through the whole engine: the input comes back delayed by exactly GetDelay samples, at the
-// windows' overlap gain times one half (about 0.924), whatever the block size.
-TEST(ProcessStream, IdentityCurveReturnsTheInputDelayedBy3072) {
-  const std::vector<float> input = veltrane::test::Tones(48000);
-  for (const std::uint32_t block : {1u, 441u, 4096u}) {
-    Stream stream(1, 44100, kIdentityCurve);
-    const int delay = GetDelay(&stream.instance, 0);
-    const auto m = veltrane::test::MeasureDelay(input, stream.Run({input}, block)[0], delay);
-    EXPECT_EQ(m.bestLag, 3072) << block;
-    EXPECT_NEAR(m.gain, 0.924, 0.01) << block;
-    EXPECT_LT(m.maxError, 0.03) << block;
-  }
-}
-
 // The settings window edits the map on its own thread while the audio thread streams: the stream
 // never waits for it, picks the edits up, and stays sound.
 TEST(ProcessStream, MapEditedOnAnotherThreadWhileStreaming) {
   Stream stream(2, 44100, kIdentityCurve);
-  const std::uint64_t openedVersion = stream.instance.curveVersion;
+  const std::uint64_t openedVersion = stream.instance.stream.curveVersion;
   std::atomic<bool> streaming{true};
+  std::atomic<int> edits{0};
   std::thread editor([&] {
     for (int k = 0; streaming; ++k) {
       GraphPoint point{1000.0 + (k % 50) * 100.0, 3000.0 + (k % 7) * 1000.0, 0.0, 0.0, 0, 0};
       const int index = stream.instance.map.InsertPoint(point);
       // Every other point stays, up to a few: a curve that grew without end would only test the fallback.
-      if (k % 2 == 0 || stream.instance.map.points.Count() > 12) stream.instance.map.DeletePoint(index);
+      if (k % 2 == 0 || stream.instance.map.points().Count() > 12) stream.instance.map.DeletePoint(index);
+      ++edits;
       std::this_thread::sleep_for(std::chrono::microseconds(200));  // an editor leaves the map free mostly
     }
   });
-  const auto out = stream.Run(NoiseChannels(2, 150000), 700);
+  // The stream runs on until the editor has made many edits meanwhile, however late its thread starts
+  // and however coarse its sleeps are (both vary with the system; under Wine a sleep can last 15 ms).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  Channels out;
+  do {
+    out = stream.Run(NoiseChannels(2, 150000), 700);
+  } while (edits < 50 && std::chrono::steady_clock::now() < deadline);
   streaming = false;
   editor.join();
-  EXPECT_GT(stream.instance.curveVersion, openedVersion);
+  EXPECT_GE(edits, 50);
+  EXPECT_GT(stream.instance.stream.curveVersion, openedVersion);
   for (const auto& channel : out) {
     for (float s : channel) ASSERT_TRUE(std::isfinite(s));
   }

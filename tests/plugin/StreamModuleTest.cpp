@@ -1,7 +1,7 @@
 // The stream exports of the real module, driven the way a host drives them.
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "StreamHost.h"
 #include "VeltraneModule.h"
 
 namespace {

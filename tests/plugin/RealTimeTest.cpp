@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "EngineTestSupport.h"
+#include "StreamHost.h"
+#include "plugin/CEffectInstance.h"
 #include "veltrane/veltrane.h"
 
 extern "C" {
@@ -97,7 +99,7 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
   SetStreamCallBack(TestHost::Deliver, &host, &instance);
   const StreamFormat format{1, 2, 48000};
   OpenStream(&instance, &format);
-  const std::uint64_t openedVersion = instance.curveVersion;
+  const std::uint64_t openedVersion = instance.stream.curveVersion;
 
   std::atomic<bool> streaming{true};
   std::thread editor([&] {
@@ -127,7 +129,7 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
   streaming = false;
   editor.join();
   EXPECT_EQ(heapCalls.load(), 0);
-  EXPECT_GT(instance.curveVersion, openedVersion);  // the edits reached the stream
+  EXPECT_GT(instance.stream.curveVersion, openedVersion);  // the edits reached the stream
 }
 
 }  // namespace
