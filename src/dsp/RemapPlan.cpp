@@ -59,19 +59,19 @@ void RemapPlan::Prepare(double binWidth, int binCount, const FrameKernels& kerne
     table->Resize(bins + 3 * kKernelBlock);  // a block's permutation reads 16 from its base
     table->Clear();
   }
-  tables_ = {0,
-             0,
-             1,
-             1,
-             ownLane_.data(),
-             belowLane_.data(),
-             aboveLane_.data(),
-             blockBase_.data(),
-             blockReach_.data(),
-             sender_.data(),
-             peakValue_.data() + kTableShift,
-             rightFlank_.data() + kTableShift,
-             leftFlank_.data() + kTableShift};
+  tables_ = RemapTables{.first = 0,
+                        .end = 0,
+                        .sourceFirst = 1,
+                        .sourceEnd = 1,
+                        .ownLane = ownLane_.data(),
+                        .belowLane = belowLane_.data(),
+                        .aboveLane = aboveLane_.data(),
+                        .blockBase = blockBase_.data(),
+                        .blockReach = blockReach_.data(),
+                        .sender = sender_.data(),
+                        .peakValue = peakValue_.data() + kTableShift,
+                        .rightFlank = rightFlank_.data() + kTableShift,
+                        .leftFlank = leftFlank_.data() + kTableShift};
   Build(nullptr, 0);
 }
 
@@ -84,7 +84,7 @@ void RemapPlan::Release() noexcept {
   for (auto* words : {&ownLane_, &belowLane_, &aboveLane_, &blockBase_, &blockReach_, &sender_, &patch_})
     words->Release();
   for (auto* table : {&peakValue_, &rightFlank_, &leftFlank_}) table->Release();
-  tables_ = {};
+  tables_ = RemapTables{};
   vectorBins_ = 0;
   points_ = nullptr;
   count_ = 0;
@@ -96,10 +96,22 @@ void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
   count_ = count;
   direct_ = false;
   std::fill(firstEntry_.data(), firstEntry_.data() + binCount_ + 1, 0);
-
-  // The bins whose frequency lies in each segment's Y span, ends included. The frequencies rise with
-  // the bin, so each span is one run of bins, found by binary search.
   const int segmentCount = count < 2 || endBin_ <= firstBin_ ? 0 : count - 1;
+  if (!CoverSegments(points, segmentCount)) {
+    direct_ = true;
+    return;
+  }
+  SourcesPerPair(points, segmentCount);
+  GroupByOutputBin(segmentCount);
+  PatchBins();
+  SendersPerBin();
+  VectorPassBounds();
+  LaneWordsPerBlock();
+}
+
+// The bins whose frequency lies in each segment's Y span, ends included; false when the pairs would
+// not fit. The frequencies rise with the bin, so each span is one run of bins, found by binary search.
+bool RemapPlan::CoverSegments(const CurvePoint* points, int segmentCount) noexcept {
   const double* first = frequencies_.data() + firstBin_;
   const double* end = frequencies_.data() + endBin_;
   std::size_t pairs = 0;
@@ -118,13 +130,14 @@ void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
     segments_[2 * k] = runBegin;
     segments_[2 * k + 1] = runEnd;
     pairs += static_cast<std::size_t>(runEnd - runBegin);
-    if (pairs > sources_.size()) {
-      direct_ = true;
-      return;
-    }
+    if (pairs > sources_.size()) return false;
   }
+  return true;
+}
 
-  // Source bin of every pair in segment order; count the useful ones per output bin.
+// Source bin of every pair in segment order, -1 where it cannot contribute; firstEntry_ ends each
+// bin's useful ones, so that grouping can fill the bins in place.
+void RemapPlan::SourcesPerPair(const CurvePoint* points, int segmentCount) noexcept {
   std::size_t pair = 0;
   for (int k = 0; k < segmentCount; ++k) {
     for (int i = segments_[2 * k]; i < segments_[2 * k + 1]; ++i) {
@@ -135,9 +148,12 @@ void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
     }
   }
   for (int b = 1; b <= binCount_; ++b) firstEntry_[b] += firstEntry_[b - 1];
+}
 
-  // Group by output bin; going through the segments in order keeps the scan's order within a bin.
-  pair = 0;
+// Each frame reads a bin's sources as one run; going through the segments in order keeps the scan's
+// order within a bin.
+void RemapPlan::GroupByOutputBin(int segmentCount) noexcept {
+  std::size_t pair = 0;
   for (int k = 0; k < segmentCount; ++k) {
     for (int i = segments_[2 * k]; i < segments_[2 * k + 1]; ++i) {
       const std::int32_t j = sources_[pair++];
@@ -146,9 +162,11 @@ void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
   }
   for (int b = binCount_; b > 0; --b) firstEntry_[b] = firstEntry_[b - 1];
   firstEntry_[0] = 0;
+}
 
-  // The bins the vector pass cannot evaluate: those with several sources, those with a source
-  // beyond the source tables, their neighbours, and every bin from the last vector on.
+// The bins the vector pass cannot evaluate, left to BinByBin: those with several sources, those with
+// a source beyond the source tables, their neighbours, and every bin from the last vector on.
+void RemapPlan::PatchBins() noexcept {
   const auto oneByOne = [this](int b) {
     if (b < 0 || b >= binCount_) return false;
     const int n = firstEntry_[b + 1] - firstEntry_[b];
@@ -160,18 +178,25 @@ void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
   for (int b = 0; b < binCount_; ++b) {
     if (b >= vectorBins_ - 1 || oneByOne(b - 1) || oneByOne(b) || oneByOne(b + 1)) patch_[patchCount_++] = b;
   }
-  // The single sources other than the bin itself, and the lane words per block.
-  const auto single = [this](int b) {
-    return b >= 0 && b < binCount_ && firstEntry_[b + 1] - firstEntry_[b] == 1 ? entries_[firstEntry_[b]]
-                                                                               : -1;
-  };
+}
+
+// The source bin b takes alone, or -1 where it has none or several (or lies outside the bins).
+inline int RemapPlan::SingleSource(int b) const noexcept {
+  return b >= 0 && b < binCount_ && firstEntry_[b + 1] - firstEntry_[b] == 1 ? entries_[firstEntry_[b]] : -1;
+}
+
+// The single sources other than the bin itself that the source tables hold: what the lanes gather.
+void RemapPlan::SendersPerBin() noexcept {
   std::fill(sender_.data(), sender_.data() + binCount_ + 2, 0);
   for (int i = 0; i < binCount_; ++i) {
-    const int j = single(i);
+    const int j = SingleSource(i);
     if (j != i && j > 0 && j < sourceEnd_) sender_[i + 1] = j;
   }
-  // The vector pass covers the blocks holding bins with a source and their neighbours, and the
-  // source tables the blocks holding those sources; every other bin stays silent.
+}
+
+// The vector pass covers the blocks holding bins with a source and their neighbours, and the source
+// tables the blocks holding those sources; every other bin stays silent.
+void RemapPlan::VectorPassBounds() noexcept {
   int lowBin = vectorBins_;
   int highBin = -1;
   int lowSource = sourceEnd_;
@@ -192,6 +217,11 @@ void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
   tables_.sourceFirst = lowSource <= highSource ? blockStart(lowSource - 1) + 1 : 1;
   tables_.sourceEnd =
       lowSource <= highSource ? std::min(sourceEnd_, blockStart(highSource - 1) + kKernelBlock + 1) : 1;
+}
+
+// Per block, the base and reach of the senders its bins and their neighbours gather from, and per bin
+// the lane words that say whom it takes from.
+void RemapPlan::LaneWordsPerBlock() noexcept {
   constexpr std::int32_t kSends = INT32_MIN;
   constexpr std::int32_t kItself = 1 << 30;
   for (int block = 0; block < vectorBins_ / kKernelBlock; ++block) {
@@ -210,7 +240,7 @@ void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
     blockReach_[block] = span <= 8 ? 8 : span <= 16 ? 16 : 0;
     const auto word = [&](int b) { return sender_[b + 1] != 0 ? (sender_[b + 1] - low) | kSends : 0; };
     for (int i = begin; i < begin + kKernelBlock; ++i) {
-      ownLane_[i] = word(i) | (single(i) == i ? kItself : 0);
+      ownLane_[i] = word(i) | (SingleSource(i) == i ? kItself : 0);
       belowLane_[i] = word(i - 1);
       aboveLane_[i] = word(i + 1);
     }

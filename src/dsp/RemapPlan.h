@@ -38,6 +38,16 @@ class RemapPlan {
   bool UsesDirectScan() const noexcept { return direct_; }
 
  private:
+  // Build's steps, in order.
+  bool CoverSegments(const CurvePoint* points, int segmentCount) noexcept;
+  void SourcesPerPair(const CurvePoint* points, int segmentCount) noexcept;
+  void GroupByOutputBin(int segmentCount) noexcept;
+  void PatchBins() noexcept;
+  void SendersPerBin() noexcept;
+  void VectorPassBounds() noexcept;
+  void LaneWordsPerBlock() noexcept;
+  int SingleSource(int b) const noexcept;
+
   float BinByBin(const float* M, int i) const noexcept;
 
   const FrameKernels* kernels_ = nullptr;
