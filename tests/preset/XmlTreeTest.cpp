@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "veltrane/xml_tree.h"
@@ -167,96 +165,32 @@ TEST(XmlTree, SetAttributeReplacesTheFirstMatchAndAppendsOtherwise) {
   EXPECT_EQ(root.node->FindAttribute(VELTRANE_U16("attribute-u")), nullptr);
 }
 
-TEST(XmlTree, ReadIntParsesALeadingDecimalAndSaturates) {
-  struct Case {
-    const VeltraneChar16* text;
-    std::int32_t value;
-  };
-  const Case cases[] = {{VELTRANE_U16("12abc"), 12},
-                        {VELTRANE_U16(""), 0},
-                        {VELTRANE_U16("-1"), -1},
-                        {VELTRANE_U16("99999999999"), 2147483647},
-                        {VELTRANE_U16("-99999999999"), -2147483647 - 1},
-                        {VELTRANE_U16(" \t+7"), 7},
-                        {VELTRANE_U16("x5"), 0}};
-  for (const Case& c : cases) {
-    Root root;
-    root.node->AddChild(VELTRANE_U16("n"))->SetAttribute(VELTRANE_U16("Value"), c.text);
-    std::int32_t value = 42;
-    EXPECT_TRUE(root.node->ReadInt(VELTRANE_U16("n"), &value));
-    EXPECT_EQ(value, c.value);
-  }
-}
-
-TEST(XmlTree, NumbersAreWrittenInTheGeneralFormWithSixDigits) {
-  struct Case {
-    double value;
-    const VeltraneChar16* text;
-  };
-  const Case cases[] = {{22050.0, VELTRANE_U16("22050")},
-                        {1.0, VELTRANE_U16("1")},
-                        {0.5, VELTRANE_U16("0.5")},
-                        {1e-5, VELTRANE_U16("1e-05")},
-                        {1e-4, VELTRANE_U16("0.0001")},
-                        {1e6, VELTRANE_U16("1e+06")},
-                        {1500000.0, VELTRANE_U16("1.5e+06")},
-                        {1234567.0, VELTRANE_U16("1.23457e+06")},
-                        {-2.5e-300, VELTRANE_U16("-2.5e-300")}};
-  for (const Case& c : cases) {
-    Root root;
-    root.node->WriteDouble(VELTRANE_U16("d"), c.value);
-    EXPECT_EQ(Str(root.node->FindChild(VELTRANE_U16("d"))->FindAttribute(VELTRANE_U16("Value"))->value),
-              Text(c.text));
-    double back = 0.0;
-    EXPECT_TRUE(root.node->ReadDouble(VELTRANE_U16("d"), &back));
-    EXPECT_DOUBLE_EQ(back, c.value == 1234567.0 ? 1234570.0 : c.value);
-  }
+// The number forms themselves are NumberText's; here, that values travel as the Value attribute's text.
+TEST(XmlTree, NumbersTravelAsTheirTextInTheValueAttribute) {
   Root root;
+  const auto valueOf = [&](const VeltraneChar16* name) {
+    return Str(root.node->FindChild(name)->FindAttribute(VELTRANE_U16("Value"))->value);
+  };
+  root.node->WriteDouble(VELTRANE_U16("d"), 1234567.0);
+  EXPECT_EQ(valueOf(VELTRANE_U16("d")), Text(VELTRANE_U16("1.23457e+06")));
+  double d = 0.0;
+  EXPECT_TRUE(root.node->ReadDouble(VELTRANE_U16("d"), &d));
+  EXPECT_EQ(d, 1234570.0);
+
   root.node->WriteFloat(VELTRANE_U16("f"), 0.1f);
   float f = 0.0f;
   EXPECT_TRUE(root.node->ReadFloat(VELTRANE_U16("f"), &f));
   EXPECT_EQ(f, 0.1f);
+
   root.node->WriteInt(VELTRANE_U16("i"), static_cast<std::int32_t>(0x80000000u));
-  EXPECT_EQ(Str(root.node->FindChild(VELTRANE_U16("i"))->FindAttribute(VELTRANE_U16("Value"))->value),
-            Text(VELTRANE_U16("-2147483648")));
+  EXPECT_EQ(valueOf(VELTRANE_U16("i")), Text(VELTRANE_U16("-2147483648")));
   std::int32_t i = 0;
   EXPECT_TRUE(root.node->ReadInt(VELTRANE_U16("i"), &i));
   EXPECT_EQ(static_cast<std::uint32_t>(i), 0x80000000u);
-}
 
-TEST(XmlTree, ReadDoubleTakesTheLongestNumericPrefix) {
-  struct Case {
-    const VeltraneChar16* text;
-    double value;
-  };
-  const Case cases[] = {
-      {VELTRANE_U16("  1.5e3xyz"), 1500.0}, {VELTRANE_U16("abc"), 0.0},   {VELTRANE_U16("-0.25"), -0.25},
-      {VELTRANE_U16("+.5"), 0.5},           {VELTRANE_U16("2e"), 2.0},    {VELTRANE_U16("1,5"), 1.0},
-      {VELTRANE_U16("-+1"), 0.0},           {VELTRANE_U16("1e-999"), 0.0}};
-  for (const Case& c : cases) {
-    Root root;
-    root.node->AddChild(VELTRANE_U16("d"))->SetAttribute(VELTRANE_U16("Value"), c.text);
-    double value = 42.0;
-    EXPECT_TRUE(root.node->ReadDouble(VELTRANE_U16("d"), &value));
-    EXPECT_EQ(value, c.value);
-  }
-  // Beyond the double range, as atof: infinity above it, zero below it.
-  const Text hugeDigits = Text(VELTRANE_U16("1")) + Text(400, u'0');
-  const Text tinyDigits = Text(VELTRANE_U16("0.")) + Text(400, u'0') + VELTRANE_U16("1");
-  const std::pair<Text, double> beyond[] = {{VELTRANE_U16("1e999"), HUGE_VAL},
-                                            {VELTRANE_U16("-1e999"), -HUGE_VAL},
-                                            {hugeDigits, HUGE_VAL},
-                                            {VELTRANE_U16("0.001e-400"), 0.0},
-                                            {tinyDigits, 0.0},
-                                            {VELTRANE_U16("100e-330"), 0.0},
-                                            {VELTRANE_U16("0.0001e313"), HUGE_VAL}};
-  for (const auto& [text, expected] : beyond) {
-    Root root;
-    root.node->AddChild(VELTRANE_U16("d"))->SetAttribute(VELTRANE_U16("Value"), text.c_str());
-    double value = 42.0;
-    EXPECT_TRUE(root.node->ReadDouble(VELTRANE_U16("d"), &value));
-    EXPECT_EQ(value, expected) << text.size();
-  }
+  root.node->AddChild(VELTRANE_U16("n"))->SetAttribute(VELTRANE_U16("Value"), VELTRANE_U16("12abc"));
+  EXPECT_TRUE(root.node->ReadInt(VELTRANE_U16("n"), &i));
+  EXPECT_EQ(i, 12);
 }
 
 TEST(XmlTree, ReadsOfAMissingChildOrValueLeaveTheDestination) {
