@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "veltrane/veltrane.h"
+
 namespace veltrane::host {
 
 namespace {
@@ -55,11 +57,11 @@ AudioReader::AudioReader(const std::string& path) : path_(path) {
     sf_close(file_);
     throw std::runtime_error(path + ": truncated: the sound data ends before the header says");
   }
-  if (info_.channels < 1 || info_.channels > kMaxChannels) {
+  if (info_.channels < 1 || info_.channels > VELTRANE_MAX_CHANNELS) {
     const int channels = info_.channels;
     sf_close(file_);
     throw std::runtime_error(path + ": " + std::to_string(channels) + " channels; the effect takes 1 to " +
-                             std::to_string(kMaxChannels));
+                             std::to_string(VELTRANE_MAX_CHANNELS));
   }
 }
 

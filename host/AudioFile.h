@@ -11,9 +11,6 @@
 
 namespace veltrane::host {
 
-// The most channels the effect streams.
-constexpr int kMaxChannels = 8;
-
 // A WAV, AIFF or other file that libsndfile reads, delivered as planar float blocks. Every failure
 // throws std::runtime_error naming the file.
 class AudioReader {

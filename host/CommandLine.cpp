@@ -20,17 +20,17 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 }
 
 // A preset file's store follows from its name.
-PresetLocation FileLocation(const std::string& path) {
-  PresetLocation location;
-  location.path = path;
+PresetAddress FileAddress(const std::string& path) {
+  PresetAddress address;
+  address.path = path;
   if (EndsWith(path, ".xml")) {
-    location.kind = PresetKind::XmlFile;
+    address.kind = PresetKind::XmlFile;
   } else if (EndsWith(path, ".ini")) {
-    location.kind = PresetKind::IniFile;
+    address.kind = PresetKind::IniFile;
   } else {
     throw UsageError(path + ": a preset file name ends in .xml or .ini");
   }
-  return location;
+  return address;
 }
 
 std::uint32_t ParseBlockFrames(const std::string& text) {
@@ -81,16 +81,16 @@ class Parser {
     return arguments_[next_++];
   }
 
-  void SetSource(const std::string& option, PresetLocation location) {
+  void SetSource(const std::string& option, PresetAddress address) {
     if (options_.source.kind != PresetKind::Defaults) {
       throw UsageError(option + ": give only one of --preset, --ini, --registry, --curve");
     }
-    options_.source = std::move(location);
+    options_.source = std::move(address);
   }
 
-  void SetTarget(const std::string& option, PresetLocation location) {
+  void SetTarget(const std::string& option, PresetAddress address) {
     if (options_.target.kind != PresetKind::Defaults) throw UsageError(option + ": give only one output");
-    options_.target = std::move(location);
+    options_.target = std::move(address);
   }
 
   void RequireCommand(const std::string& option, Command command) {
@@ -102,24 +102,24 @@ class Parser {
   void ParseOption(const std::string& option) {
     if (options_.command == Command::Info) throw UsageError("unknown option " + option + " for 'info'");
     if (option == "--preset") {
-      PresetLocation location = FileLocation(Value(option));
-      if (location.kind != PresetKind::XmlFile) throw UsageError("--preset takes an .xml file; use --ini");
-      SetSource(option, location);
+      PresetAddress address = FileAddress(Value(option));
+      if (address.kind != PresetKind::XmlFile) throw UsageError("--preset takes an .xml file; use --ini");
+      SetSource(option, address);
     } else if (option == "--ini") {
-      PresetLocation location;
-      location.kind = PresetKind::IniFile;
-      location.path = Value(option);
-      SetSource(option, location);
+      PresetAddress address;
+      address.kind = PresetKind::IniFile;
+      address.path = Value(option);
+      SetSource(option, address);
     } else if (option == "--registry") {
-      PresetLocation location;
-      location.kind = PresetKind::Registry;
-      location.key = Value(option);
-      SetSource(option, location);
+      PresetAddress address;
+      address.kind = PresetKind::Registry;
+      address.key = Value(option);
+      SetSource(option, address);
     } else if (option == "--curve") {
-      PresetLocation location;
-      location.kind = PresetKind::Curve;
-      location.curve = Value(option);
-      SetSource(option, location);
+      PresetAddress address;
+      address.kind = PresetKind::Curve;
+      address.curve = Value(option);
+      SetSource(option, address);
     } else if (option == "--section") {
       section_ = Value(option);
     } else if (option == "--db") {
@@ -135,13 +135,13 @@ class Parser {
       options_.sameFormat = true;
     } else if (option == "--out") {
       RequireCommand(option, Command::Preset);
-      SetTarget(option, FileLocation(Value(option)));
+      SetTarget(option, FileAddress(Value(option)));
     } else if (option == "--out-registry") {
       RequireCommand(option, Command::Preset);
-      PresetLocation location;
-      location.kind = PresetKind::Registry;
-      location.key = Value(option);
-      SetTarget(option, location);
+      PresetAddress address;
+      address.kind = PresetKind::Registry;
+      address.key = Value(option);
+      SetTarget(option, address);
     } else if (option == "--show") {
       RequireCommand(option, Command::Preset);
       options_.show = true;
@@ -158,7 +158,7 @@ class Parser {
     } else if (options_.command == Command::Preset) {
       if (positional.size() > 1)
         throw UsageError("preset takes at most one preset file, got '" + positional[1] + "'");
-      if (positional.size() == 1) SetSource(positional[0], FileLocation(positional[0]));
+      if (positional.size() == 1) SetSource(positional[0], FileAddress(positional[0]));
     } else if (!positional.empty()) {
       throw UsageError("unexpected argument '" + positional[0] + "'");
     }
@@ -177,8 +177,8 @@ class Parser {
       if (options_.source.kind == PresetKind::IniFile) options_.source.section = *section_;
       if (options_.target.kind == PresetKind::IniFile) options_.target.section = *section_;
     }
-    for (const PresetLocation* location : {&options_.source, &options_.target}) {
-      if (location->kind == PresetKind::Registry && location->key.empty()) {
+    for (const PresetAddress* address : {&options_.source, &options_.target}) {
+      if (address->kind == PresetKind::Registry && address->key.empty()) {
         throw UsageError("--registry needs a key name");
       }
     }

@@ -18,7 +18,8 @@ enum class Command { Help, Info, Process, Preset };
 // Where a preset lives. Registry keys are below HKEY_CURRENT_USER.
 enum class PresetKind { Defaults, XmlFile, IniFile, Registry, Curve };
 
-struct PresetLocation {
+// A preset as the command line names it: the store it is read from or written to, or a curve.
+struct PresetAddress {
   PresetKind kind = PresetKind::Defaults;
   std::string path;                  // XmlFile, IniFile
   std::string section = "Veltrane";  // IniFile
@@ -31,8 +32,8 @@ struct Options {
   Command command = Command::Help;
   std::string input;   // process
   std::string output;  // process
-  PresetLocation source;
-  PresetLocation target;  // preset: where to write (Defaults when --show)
+  PresetAddress source;
+  PresetAddress target;  // preset: where to write (Defaults when --show)
   bool show = false;
   std::uint32_t blockFrames = 1024;
   bool compensateLatency = true;

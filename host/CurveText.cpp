@@ -29,8 +29,8 @@ bool ParseNumber(std::string_view text, double& value) {
 
 }  // namespace
 
-std::vector<CurvePoint> ParseCurve(const std::string& text, bool db) {
-  std::vector<CurvePoint> points;
+std::vector<PresetPoint> ParseCurve(const std::string& text, bool db) {
+  std::vector<PresetPoint> points;
   std::string_view rest = text;
   while (true) {
     const std::size_t comma = rest.find(',');
@@ -38,7 +38,7 @@ std::vector<CurvePoint> ParseCurve(const std::string& text, bool db) {
     const std::string where =
         "--curve: point " + std::to_string(points.size() + 1) + " '" + std::string(Trim(item)) + "'";
     const std::size_t colon = item.find(':');
-    CurvePoint point;
+    PresetPoint point;
     if (colon == std::string_view::npos || !ParseNumber(item.substr(0, colon), point.x) ||
         !ParseNumber(item.substr(colon + 1), point.y)) {
       throw UsageError(where + " is not x:y in Hz");

@@ -29,7 +29,7 @@ std::string DescribePreset(const PresetValues& preset) {
                 preset.LinYStep, preset.LogXStep, preset.LogYStep);
   text += steps;
   text += "points:  " + std::to_string(preset.PointArray.size()) + " (input -> output)\n";
-  for (const CurvePoint& point : preset.PointArray) text += Line("  %12s -> %s\n", hz(point.x), hz(point.y));
+  for (const PresetPoint& point : preset.PointArray) text += Line("  %12s -> %s\n", hz(point.x), hz(point.y));
   return text;
 }
 

@@ -11,7 +11,7 @@ namespace veltrane::host {
 
 namespace {
 
-EffectInstance InstanceFromTree(const VeltraneModule& module, const XmlTree& tree) {
+EffectInstance InstanceFromTree(const VeltraneModule& module, const OwnedXmlTree& tree) {
   CEffectInstance* instance = nullptr;
   module.InitializeXml(tree.root(), &instance);
   return EffectInstance(module, instance);
@@ -19,49 +19,49 @@ EffectInstance InstanceFromTree(const VeltraneModule& module, const XmlTree& tre
 
 }  // namespace
 
-EffectInstance LoadPresetInstance(const VeltraneModule& module, const PresetLocation& location) {
-  switch (location.kind) {
+EffectInstance LoadPresetInstance(const VeltraneModule& module, const PresetAddress& address) {
+  switch (address.kind) {
     case PresetKind::Defaults: {
       CEffectInstance* instance = nullptr;
       module.Initialize(nullptr, nullptr, nullptr, &instance);
       return EffectInstance(module, instance);
     }
     case PresetKind::XmlFile:
-      return InstanceFromTree(module, LoadPresetXmlFile(location.path));
+      return InstanceFromTree(module, LoadPresetXmlFile(address.path));
     case PresetKind::Curve:
       return InstanceFromTree(
-          module, BuildPresetTree(PresetFromCurve(ParseCurve(location.curve, location.db), location.db)));
+          module, BuildPresetTree(PresetFromCurve(ParseCurve(address.curve, address.db), address.db)));
     case PresetKind::IniFile:
     case PresetKind::Registry:
-      return LoadSystemPreset(module, location);
+      return LoadSystemPreset(module, address);
   }
   throw std::logic_error("unknown preset location");
 }
 
-void SavePresetInstance(const EffectInstance& instance, const PresetLocation& location) {
-  if (location.kind == PresetKind::XmlFile) {
-    XmlTree tree(kPresetRootName);
+void SavePresetInstance(const EffectInstance& instance, const PresetAddress& address) {
+  if (address.kind == PresetKind::XmlFile) {
+    OwnedXmlTree tree(kPresetRootName);
     instance.module().SavePresetXml(tree.root(), instance.get());
-    SavePresetXmlFile(tree, location.path);
+    SavePresetXmlFile(tree, address.path);
   } else {
-    SaveSystemPreset(instance, location);
+    SaveSystemPreset(instance, address);
   }
 }
 
 PresetValues ReadPresetValues(const EffectInstance& instance) {
-  XmlTree tree(kPresetRootName);
+  OwnedXmlTree tree(kPresetRootName);
   instance.module().SavePresetXml(tree.root(), instance.get());
   return ReadPresetTree(*tree.root());
 }
 
-std::string DescribeLocation(const PresetLocation& location) {
-  switch (location.kind) {
+std::string DescribeAddress(const PresetAddress& address) {
+  switch (address.kind) {
     case PresetKind::XmlFile:
-      return location.path;
+      return address.path;
     case PresetKind::IniFile:
-      return "section [" + location.section + "] of " + location.path;
+      return "section [" + address.section + "] of " + address.path;
     case PresetKind::Registry:
-      return "registry key HKEY_CURRENT_USER\\" + location.key;
+      return "registry key HKEY_CURRENT_USER\\" + address.key;
     case PresetKind::Curve:
       return "--curve";
     case PresetKind::Defaults:

@@ -28,11 +28,11 @@ std::string FormatNumber(double value) {
   return std::string(text, end);
 }
 
-std::string PointArrayHex(const std::vector<CurvePoint>& points) {
+std::string PointArrayHex(const std::vector<PresetPoint>& points) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string hex;
   hex.reserve(points.size() * kPointBytes * 2);
-  for (const CurvePoint& point : points) {
+  for (const PresetPoint& point : points) {
     for (double value : {point.x, point.y}) {
       unsigned char bytes[8];
       std::memcpy(bytes, &value, sizeof bytes);
@@ -47,8 +47,8 @@ std::string PointArrayHex(const std::vector<CurvePoint>& points) {
 
 }  // namespace
 
-XmlTree BuildPresetTree(const PresetValues& preset) {
-  XmlTree tree(kPresetRootName);
+OwnedXmlTree BuildPresetTree(const PresetValues& preset) {
+  OwnedXmlTree tree(kPresetRootName);
   enXml& root = *tree.root();
   SetValue(root, "isDB_Scale", std::to_string(preset.isDB_Scale));
   const std::pair<const char*, double> numbers[] = {
@@ -83,7 +83,7 @@ PresetValues ReadPresetTree(const enXml& root) {
   const std::int32_t got = root.ReadHex(ToUtf16("DATA_LSS_PointArray").c_str(), bytes.data(),
                                         static_cast<std::int32_t>(bytes.size()));
   for (std::size_t offset = 0; offset + kPointBytes <= static_cast<std::size_t>(got); offset += kPointBytes) {
-    CurvePoint point;
+    PresetPoint point;
     std::memcpy(&point.x, bytes.data() + offset, sizeof point.x);
     std::memcpy(&point.y, bytes.data() + offset + 8, sizeof point.y);
     preset.PointArray.push_back(point);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "OwnedXmlTree.h"
 #include "PresetValues.h"
-#include "XmlTree.h"
 
 namespace veltrane::host {
 
@@ -32,7 +32,7 @@ inline constexpr const char* kPresetRootName = "VeltranePreset";
 
 // A tree holding the preset as the module's XML store reads it: one child per value, its text in the
 // "Value" attribute, numbers in full precision, the points as the PointArray bytes in hex.
-XmlTree BuildPresetTree(const PresetValues& preset);
+OwnedXmlTree BuildPresetTree(const PresetValues& preset);
 
 // The values found below root; missing ones keep their defaults.
 PresetValues ReadPresetTree(const enXml& root);

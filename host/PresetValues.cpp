@@ -7,19 +7,18 @@ namespace veltrane::host {
 
 namespace {
 
-constexpr double kDefaultMaxHz = 22050.0;
 constexpr double kAxisMin = 10.0;
 
 double HzToDb(double hz) { return 20.0 * std::log10(hz); }
 
 }  // namespace
 
-PresetValues PresetFromCurve(const std::vector<CurvePoint>& pointsHz, bool db) {
+PresetValues PresetFromCurve(const std::vector<PresetPoint>& pointsHz, bool db) {
   PresetValues preset;
   preset.isDB_Scale = db ? 1 : 0;
-  double right = kDefaultMaxHz;
-  double top = kDefaultMaxHz;
-  for (const CurvePoint& point : pointsHz) {
+  double right = VELTRANE_DEFAULT_RIGHT;
+  double top = VELTRANE_DEFAULT_TOP;
+  for (const PresetPoint& point : pointsHz) {
     right = std::max(right, point.x);
     top = std::max(top, point.y);
   }
@@ -27,8 +26,8 @@ PresetValues PresetFromCurve(const std::vector<CurvePoint>& pointsHz, bool db) {
   preset.Bottom = kAxisMin;
   preset.Right = db ? HzToDb(right) : right;
   preset.Top = db ? HzToDb(top) : top;
-  for (const CurvePoint& point : pointsHz) {
-    preset.PointArray.push_back(db ? CurvePoint{HzToDb(point.x), HzToDb(point.y)} : point);
+  for (const PresetPoint& point : pointsHz) {
+    preset.PointArray.push_back(db ? PresetPoint{HzToDb(point.x), HzToDb(point.y)} : point);
   }
   return preset;
 }

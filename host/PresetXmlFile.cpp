@@ -121,7 +121,7 @@ void CopyFromTree(const enXml& from, pugi::xml_node to) {
 
 }  // namespace
 
-XmlTree LoadPresetXmlFile(const std::string& path) {
+OwnedXmlTree LoadPresetXmlFile(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error))
     throw std::runtime_error(path + ": no such preset file");
@@ -135,12 +135,12 @@ XmlTree LoadPresetXmlFile(const std::string& path) {
   }
   const pugi::xml_node root = document.document_element();
   CheckPreset(root, path);
-  XmlTree tree(root.name());
+  OwnedXmlTree tree(root.name());
   CopyIntoTree(root, *tree.root());
   return tree;
 }
 
-void SavePresetXmlFile(const XmlTree& tree, const std::string& path) {
+void SavePresetXmlFile(const OwnedXmlTree& tree, const std::string& path) {
   pugi::xml_document document;
   CopyFromTree(*tree.root(), document.append_child(ToUtf8(tree.root()->name.Text()).c_str()));
   PendingFile pending(path);

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "XmlTree.h"
+#include "OwnedXmlTree.h"
 
 namespace veltrane::host {
 
 // A preset file: an XML document whose root element VeltranePreset holds one child element per
 // preset value (see docs/preset-format.md). Throws std::runtime_error naming the file when it cannot
 // be read, is not well-formed XML or holds values the effect cannot take.
-XmlTree LoadPresetXmlFile(const std::string& path);
+OwnedXmlTree LoadPresetXmlFile(const std::string& path);
 
 // Writes the tree as an XML document, under a temporary name first.
-void SavePresetXmlFile(const XmlTree& tree, const std::string& path);
+void SavePresetXmlFile(const OwnedXmlTree& tree, const std::string& path);
 
 }  // namespace veltrane::host

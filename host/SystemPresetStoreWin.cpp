@@ -33,58 +33,58 @@ bool SectionExists(const std::wstring& file, const std::wstring& section) {
                                    file.c_str()) > 0;
 }
 
-std::string KeyName(const PresetLocation& location) { return "HKEY_CURRENT_USER\\" + location.key; }
+std::string KeyName(const PresetAddress& address) { return "HKEY_CURRENT_USER\\" + address.key; }
 
 }  // namespace
 
-EffectInstance LoadSystemPreset(const VeltraneModule& module, const PresetLocation& location) {
+EffectInstance LoadSystemPreset(const VeltraneModule& module, const PresetAddress& address) {
   CEffectInstance* instance = nullptr;
-  if (location.kind == PresetKind::Registry) {
-    const std::wstring key = Widen(location.key);
+  if (address.kind == PresetKind::Registry) {
+    const std::wstring key = Widen(address.key);
     HKEY opened = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) {
-      throw std::runtime_error("--registry: no registry key " + KeyName(location));
+      throw std::runtime_error("--registry: no registry key " + KeyName(address));
     }
     RegCloseKey(opened);
     module.Initialize(nullptr, key.c_str(), HKEY_CURRENT_USER, &instance);
   } else {
-    const std::wstring file = FullPath(location.path);
+    const std::wstring file = FullPath(address.path);
     const DWORD attributes = GetFileAttributesW(file.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      throw std::runtime_error(location.path + ": no such preset file");
+      throw std::runtime_error(address.path + ": no such preset file");
     }
-    const std::wstring section = Widen(location.section);
+    const std::wstring section = Widen(address.section);
     if (!SectionExists(file, section)) {
-      throw std::runtime_error(location.path + ": no preset section [" + location.section + "]");
+      throw std::runtime_error(address.path + ": no preset section [" + address.section + "]");
     }
     module.Initialize(file.c_str(), section.c_str(), nullptr, &instance);
   }
   return EffectInstance(module, instance);
 }
 
-void SaveSystemPreset(const EffectInstance& instance, const PresetLocation& location) {
-  if (location.kind == PresetKind::Registry) {
-    const std::wstring key = Widen(location.key);
+void SaveSystemPreset(const EffectInstance& instance, const PresetAddress& address) {
+  if (address.kind == PresetKind::Registry) {
+    const std::wstring key = Widen(address.key);
     if (instance.module().SavePreset(nullptr, key.c_str(), HKEY_CURRENT_USER, instance.get()) != 1) {
-      throw std::runtime_error("--out-registry: cannot create registry key " + KeyName(location));
+      throw std::runtime_error("--out-registry: cannot create registry key " + KeyName(address));
     }
     return;
   }
   // The module reports no failed INI write: make sure the file can be written before, and holds the
   // section after.
-  const std::wstring file = FullPath(location.path);
+  const std::wstring file = FullPath(address.path);
   HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    throw std::runtime_error(location.path + ": cannot write (error " + std::to_string(GetLastError()) + ")");
+    throw std::runtime_error(address.path + ": cannot write (error " + std::to_string(GetLastError()) + ")");
   }
   const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
   CloseHandle(handle);
-  const std::wstring section = Widen(location.section);
+  const std::wstring section = Widen(address.section);
   instance.module().SavePreset(file.c_str(), section.c_str(), nullptr, instance.get());
   if (!SectionExists(file, section)) {
     if (created) DeleteFileW(file.c_str());
-    throw std::runtime_error(location.path + ": cannot write section [" + location.section + "]");
+    throw std::runtime_error(address.path + ": cannot write section [" + address.section + "]");
   }
 }
 

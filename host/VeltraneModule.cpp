@@ -19,20 +19,9 @@ VeltraneModule::VeltraneModule(const std::string& path) {
   std::string error;
   library_ = OpenSharedLibrary(path, error);
   if (library_ == nullptr) throw std::runtime_error("cannot load " + path + ": " + error);
-  Resolve(library_, "PlugInInfo", PlugInInfo);
-  Resolve(library_, "Initialize", Initialize);
-  Resolve(library_, "InitializeXml", InitializeXml);
-  Resolve(library_, "LoadPreset", LoadPreset);
-  Resolve(library_, "SavePreset", SavePreset);
-  Resolve(library_, "SavePresetXml", SavePresetXml);
-  Resolve(library_, "CopySettings", CopySettings);
-  Resolve(library_, "Free", Free);
-  Resolve(library_, "CreateSettingsWindow", CreateSettingsWindow);
-  Resolve(library_, "OpenStream", OpenStream);
-  Resolve(library_, "SetStreamCallBack", SetStreamCallBack);
-  Resolve(library_, "ProcessStream", ProcessStream);
-  Resolve(library_, "GetDelay", GetDelay);
-  Resolve(library_, "CloseStream", CloseStream);
+#define VELTRANE_RESOLVE_EXPORT(name) Resolve(library_, #name, name);
+  VELTRANE_EXPORTS(VELTRANE_RESOLVE_EXPORT)
+#undef VELTRANE_RESOLVE_EXPORT
 }
 
 VeltraneModule::~VeltraneModule() { CloseSharedLibrary(library_); }

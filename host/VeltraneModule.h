@@ -18,20 +18,10 @@ class VeltraneModule {
   // The module's file name beside the running program: veltrane.dll or libveltrane.so.
   static const char* DefaultFileName();
 
-  PlugInInfoProc PlugInInfo = nullptr;
-  InitializeProc Initialize = nullptr;
-  InitializeXmlProc InitializeXml = nullptr;
-  LoadPresetProc LoadPreset = nullptr;
-  SavePresetProc SavePreset = nullptr;
-  SavePresetXmlProc SavePresetXml = nullptr;
-  CopySettingsProc CopySettings = nullptr;
-  FreeProc Free = nullptr;
-  CreateSettingsWindowProc CreateSettingsWindow = nullptr;
-  OpenStreamProc OpenStream = nullptr;
-  SetStreamCallBackProc SetStreamCallBack = nullptr;
-  ProcessStreamProc ProcessStream = nullptr;
-  GetDelayProc GetDelay = nullptr;
-  CloseStreamProc CloseStream = nullptr;
+  // One pointer per export of VELTRANE_EXPORTS, named as the export.
+#define VELTRANE_MODULE_EXPORT(name) name##Proc name = nullptr;
+  VELTRANE_EXPORTS(VELTRANE_MODULE_EXPORT)
+#undef VELTRANE_MODULE_EXPORT
 
  private:
   void* library_ = nullptr;

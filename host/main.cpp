@@ -23,20 +23,9 @@ namespace {
 
 std::unique_ptr<VeltraneModule> LoadModule() {
   auto module = std::make_unique<VeltraneModule>(ExecutableDirectory() + VeltraneModule::DefaultFileName());
-  const std::pair<const char*, bool> exports[] = {
-      {"PlugInInfo", module->PlugInInfo != nullptr},
-      {"Initialize", module->Initialize != nullptr},
-      {"InitializeXml", module->InitializeXml != nullptr},
-      {"LoadPreset", module->LoadPreset != nullptr},
-      {"SavePreset", module->SavePreset != nullptr},
-      {"SavePresetXml", module->SavePresetXml != nullptr},
-      {"Free", module->Free != nullptr},
-      {"OpenStream", module->OpenStream != nullptr},
-      {"SetStreamCallBack", module->SetStreamCallBack != nullptr},
-      {"ProcessStream", module->ProcessStream != nullptr},
-      {"GetDelay", module->GetDelay != nullptr},
-      {"CloseStream", module->CloseStream != nullptr},
-  };
+#define VELTRANE_EXPORT_FOUND(name) {#name, module->name != nullptr},
+  const std::pair<const char*, bool> exports[] = {VELTRANE_EXPORTS(VELTRANE_EXPORT_FOUND)};
+#undef VELTRANE_EXPORT_FOUND
   for (const auto& [name, present] : exports) {
     if (!present)
       throw std::runtime_error(std::string(VeltraneModule::DefaultFileName()) + " lacks the export " + name);
@@ -46,9 +35,9 @@ std::unique_ptr<VeltraneModule> LoadModule() {
 
 int RunInfo(const VeltraneModule& module) {
   PlugInInfoRecord info{};
-  info.recordSize = 24;  // the record's version, also where pointers are 64 bits wide
+  info.recordSize = VELTRANE_INFO_RECORD_SIZE;
   if (module.PlugInInfo(&info) != 1) throw std::runtime_error("the module refused PlugInInfo");
-  const EffectInstance instance = LoadPresetInstance(module, PresetLocation{});
+  const EffectInstance instance = LoadPresetInstance(module, PresetAddress{});
   StreamFormat format{};
   format.channelCount = 2;
   format.sampleRate = 44100;
@@ -90,7 +79,7 @@ int RunPreset(const VeltraneModule& module, const Options& options) {
     std::fputs(DescribePreset(ReadPresetValues(instance)).c_str(), stdout);
   } else {
     SavePresetInstance(instance, options.target);
-    std::printf("wrote %s\n", DescribeLocation(options.target).c_str());
+    std::printf("wrote %s\n", DescribeAddress(options.target).c_str());
   }
   return 0;
 }

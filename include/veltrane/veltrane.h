@@ -2,8 +2,9 @@
  * veltrane.h: the interface between an audio host and the Veltrane frequency-moving effect.
  *
  * Veltrane is a 32-bit Windows DLL (veltrane.dll) and, for Linux, a shared library (libveltrane.so)
- * with the same exports. A host loads it and finds the fourteen functions below by their plain names
- * (GetProcAddress / dlsym); every function pointer type is given as well.
+ * with the same exports. A host loads it and finds the functions below by their plain names
+ * (GetProcAddress / dlsym); every function pointer type is given as well. Thirteen exports today
+ * (VELTRANE_EXPORTS lists them); CreateSettingsWindow arrives with the editor.
  *
  * Units: a "sample" is one 32-bit IEEE float of one channel. Counts of samples are per channel.
  * All text is UTF-16 (VeltraneChar16). All results are 32-bit integers.
@@ -24,7 +25,8 @@
  *   3. SetStreamCallBack before the first ProcessStream.
  *   4. OpenStream before ProcessStream and GetDelay; ProcessStream repeatedly; CloseStream ends the
  *      stream. After CloseStream or LoadPreset, open the stream again before processing.
- *   5. SavePreset, SavePresetXml, LoadPreset and CreateSettingsWindow while the instance exists.
+ *   5. SavePreset, SavePresetXml, LoadPreset (and CreateSettingsWindow, once exported) while the
+ *      instance exists.
  *   6. Free last, after the settings window of the instance has been destroyed.
  *
  * No C++ exception and no error code crosses this interface: a refused request returns 0.
@@ -35,11 +37,41 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The calling conventions of the 32-bit build: the exports and the stream callback are stdcall; the
+ * XML tree's destructor slot (veltrane/xml_tree.h) is thiscall. */
 #if defined(_WIN32)
 #define VELTRANE_CALL __stdcall
 #else
 #define VELTRANE_CALL
 #endif
+#if defined(_WIN32) && !defined(_WIN64)
+#define VELTRANE_THISCALL __thiscall
+#else
+#define VELTRANE_THISCALL
+#endif
+
+/* PlugInInfoRecord.recordSize: the record's size on the 32-bit build, and its version on every build. */
+#define VELTRANE_INFO_RECORD_SIZE 24
+/* The most channels a stream has. */
+#define VELTRANE_MAX_CHANNELS 8
+/* GetDelay's latency in samples, the same at every sample rate. */
+#define VELTRANE_LATENCY 3072
+
+/* The exports in the order of the module's .def file, for X(name) (the pointer type is name##Proc). */
+#define VELTRANE_EXPORTS(X) \
+  X(PlugInInfo)             \
+  X(Initialize)             \
+  X(InitializeXml)          \
+  X(LoadPreset)             \
+  X(SavePreset)             \
+  X(SavePresetXml)          \
+  X(CopySettings)           \
+  X(Free)                   \
+  X(OpenStream)             \
+  X(SetStreamCallBack)      \
+  X(ProcessStream)          \
+  X(GetDelay)               \
+  X(CloseStream)
 
 #ifdef __cplusplus
 extern "C" {
@@ -76,33 +108,33 @@ typedef void* VeltraneWindow;
 /* Identity of the module. The host allocates the record and sets recordSize; the module fills the
  * rest. The strings are constants of the module, valid while it is loaded; never free them. */
 typedef struct PlugInInfoRecord {
-  uint32_t recordSize;                /* must be 24 */
-  uint32_t reserved0;                 /* the module writes 0 */
-  const VeltraneChar16* effectName;   /* "Veltrane" */
-  const VeltraneChar16* makerName;    /* "Quorvane" */
-  uint32_t version;                   /* 0x50000: major version in the high 16 bits */
-  uint32_t reserved1;                 /* the module writes 1 */
+  uint32_t recordSize;              /* must be VELTRANE_INFO_RECORD_SIZE (24) */
+  uint32_t reserved0;               /* the module writes 0 */
+  const VeltraneChar16* effectName; /* "Veltrane" */
+  const VeltraneChar16* makerName;  /* "Quorvane" */
+  uint32_t version;                 /* 0x50000: major version in the high 16 bits */
+  uint32_t reserved1;               /* the module writes 1 */
 } PlugInInfoRecord;
 
 /* The stream's format, owned by the host. Only channelCount and sampleRate are read, at the places
  * they have in a WAVEFORMATEX, so a host may pass one. */
 typedef struct StreamFormat {
-  uint16_t formatTag;      /* not read */
-  uint16_t channelCount;   /* 1 to 8 */
-  int32_t sampleRate;      /* samples per second */
+  uint16_t formatTag;    /* not read */
+  uint16_t channelCount; /* 1 to VELTRANE_MAX_CHANNELS */
+  int32_t sampleRate;    /* samples per second */
 } StreamFormat;
 
 /* One block of audio, owned by the host; the callback fills it, ProcessStream processes it in place.
  * channelsBegin..channelsEnd is an array of per-channel sample pointers (not interleaved), each
  * addressing frameCount samples; the block's channel count is channelsEnd - channelsBegin. */
 typedef struct StreamBuffer {
-  uint8_t reserved0;            /* not used by the module */
+  uint8_t reserved0; /* not used by the module */
   float** channelsBegin;
   float** channelsEnd;
-  float** channelsCapacity;     /* end of the pointer array's storage; not used */
-  uint32_t frameCount;          /* samples in each channel's array for this block */
-  uint32_t processedCount;      /* written by ProcessStream: frameCount, or 0 when nothing was delivered */
-  uint32_t reserved1;           /* not used by the module */
+  float** channelsCapacity; /* end of the pointer array's storage; not used */
+  uint32_t frameCount;      /* samples in each channel's array for this block */
+  uint32_t processedCount;  /* written by ProcessStream: frameCount, or 0 when nothing was delivered */
+  uint32_t reserved1;       /* not used by the module */
 } StreamBuffer;
 
 /* The host's pull callback [audio-thread]: called once at the start of every ProcessStream, never at
@@ -118,12 +150,21 @@ typedef int32_t(VELTRANE_CALL* StreamCallBack)(void* userData, StreamBuffer* buf
  *   rootKey non-null  -> registry key sectionOrSubKey below rootKey (Windows only);
  *   iniFile non-null  -> section sectionOrSubKey of that INI file (Windows only);
  *   otherwise         -> nothing is read or written.
- * A value the store lacks keeps its default. On the Linux build the registry and INI stores do not
- * exist: a read from them keeps every default and a write returns 0.
+ * A value the store lacks keeps its default (below). On the Linux build the registry and INI stores do
+ * not exist: a read from them keeps every default and a write returns 0.
  */
+#define VELTRANE_DEFAULT_IS_DB_SCALE 0
+#define VELTRANE_DEFAULT_LEFT 1.0
+#define VELTRANE_DEFAULT_RIGHT 22050.0
+#define VELTRANE_DEFAULT_TOP 22050.0
+#define VELTRANE_DEFAULT_BOTTOM 1.0
+#define VELTRANE_DEFAULT_LOG_X_STEP 10.0
+#define VELTRANE_DEFAULT_LOG_Y_STEP 10.0
+#define VELTRANE_DEFAULT_LIN_X_STEP 2000.0
+#define VELTRANE_DEFAULT_LIN_Y_STEP 2000.0
 
-/* [any-thread] Fills *info when info->recordSize is 24 and returns 1; otherwise writes nothing and
- * returns 0. Needs no instance. */
+/* [any-thread] Fills *info when info->recordSize is VELTRANE_INFO_RECORD_SIZE and returns 1; otherwise writes
+ * nothing and returns 0. Needs no instance. */
 int32_t VELTRANE_CALL PlugInInfo(PlugInInfoRecord* info);
 
 /* [main-thread] Creates an instance, stores it through *out, loads the preset at the location into it
@@ -161,14 +202,15 @@ int32_t VELTRANE_CALL CopySettings(CEffectInstance** out, CEffectInstance* sourc
 /* [main-thread] Releases the instance and everything it owns. Null is ignored. */
 void VELTRANE_CALL Free(CEffectInstance* instance);
 
-/* [main-thread] Creates the settings window as a child of parent and returns its handle, or 0 when no
+/* Not exported yet: arrives with the editor, and is not in VELTRANE_EXPORTS until then.
+ * [main-thread] Creates the settings window as a child of parent and returns its handle, or 0 when no
  * window was created. It lives on the calling thread and posts WM_COMMAND (wParam 0x04000000, lParam
  * the settings window) to parent after every edit. Destroy it before Free. */
 VeltraneWindow VELTRANE_CALL CreateSettingsWindow(VeltraneWindow parent, CEffectInstance* instance);
 
 /* [main-thread] Opens (or reopens from silence) a stream of format->channelCount channels at
- * format->sampleRate; every buffer is allocated here. Returns 0. A channel count of 0 or above 8
- * opens no stream: ProcessStream then processes nothing. */
+ * format->sampleRate; every buffer is allocated here. Returns 0. A channel count of 0 or above
+ * VELTRANE_MAX_CHANNELS opens no stream: ProcessStream then processes nothing. */
 int32_t VELTRANE_CALL OpenStream(CEffectInstance* instance, const StreamFormat* format);
 
 /* [main-thread] Registers the pull callback and its userData (a later call replaces both); returns 1.
@@ -186,7 +228,8 @@ int32_t VELTRANE_CALL SetStreamCallBack(StreamCallBack callback, void* userData,
  * absent from the block are fed silence. */
 int32_t VELTRANE_CALL ProcessStream(StreamBuffer* buffer, CEffectInstance* instance);
 
-/* [any-thread] The latency in samples, 3072 at every sample rate. The second argument is not read. */
+/* [audio-thread] After OpenStream, whose stream geometry it reads: the latency in samples,
+ * VELTRANE_LATENCY at every sample rate. The second argument is not read. */
 int32_t VELTRANE_CALL GetDelay(CEffectInstance* instance, int32_t unused);
 
 /* [main-thread] Releases the stream's buffers. Null is accepted. Returns 1. */
@@ -194,13 +237,13 @@ int32_t VELTRANE_CALL CloseStream(CEffectInstance* instance);
 
 /* Function pointer types for GetProcAddress / dlsym. */
 typedef int32_t(VELTRANE_CALL* PlugInInfoProc)(PlugInInfoRecord*);
-typedef int32_t(VELTRANE_CALL* InitializeProc)(const VeltraneChar16*, const VeltraneChar16*, VeltraneRegistryKey,
-                                               CEffectInstance**);
+typedef int32_t(VELTRANE_CALL* InitializeProc)(const VeltraneChar16*, const VeltraneChar16*,
+                                               VeltraneRegistryKey, CEffectInstance**);
 typedef int32_t(VELTRANE_CALL* InitializeXmlProc)(enXml*, CEffectInstance**);
-typedef int32_t(VELTRANE_CALL* LoadPresetProc)(const VeltraneChar16*, const VeltraneChar16*, VeltraneRegistryKey,
-                                               CEffectInstance**);
-typedef int32_t(VELTRANE_CALL* SavePresetProc)(const VeltraneChar16*, const VeltraneChar16*, VeltraneRegistryKey,
-                                               CEffectInstance*);
+typedef int32_t(VELTRANE_CALL* LoadPresetProc)(const VeltraneChar16*, const VeltraneChar16*,
+                                               VeltraneRegistryKey, CEffectInstance**);
+typedef int32_t(VELTRANE_CALL* SavePresetProc)(const VeltraneChar16*, const VeltraneChar16*,
+                                               VeltraneRegistryKey, CEffectInstance*);
 typedef int32_t(VELTRANE_CALL* SavePresetXmlProc)(enXml*, CEffectInstance*);
 typedef int32_t(VELTRANE_CALL* CopySettingsProc)(CEffectInstance**, CEffectInstance*);
 typedef void(VELTRANE_CALL* FreeProc)(CEffectInstance*);
@@ -215,14 +258,14 @@ typedef int32_t(VELTRANE_CALL* CloseStreamProc)(CEffectInstance*);
 }
 #endif
 
-/* The boundary layout of the 32-bit build. */
-#if defined(_WIN32) && !defined(_WIN64)
+/* The boundary layout of the 32-bit build (veltrane/xml_tree.h checks its records the same way). */
 #ifdef __cplusplus
 #define VELTRANE_STATIC_ASSERT static_assert
 #else
 #define VELTRANE_STATIC_ASSERT _Static_assert
 #endif
-VELTRANE_STATIC_ASSERT(sizeof(PlugInInfoRecord) == 24, "PlugInInfoRecord is 24 bytes");
+#if defined(_WIN32) && !defined(_WIN64)
+VELTRANE_STATIC_ASSERT(sizeof(PlugInInfoRecord) == VELTRANE_INFO_RECORD_SIZE, "PlugInInfoRecord is 24 bytes");
 VELTRANE_STATIC_ASSERT(offsetof(PlugInInfoRecord, effectName) == 8, "effectName at 8");
 VELTRANE_STATIC_ASSERT(offsetof(PlugInInfoRecord, makerName) == 12, "makerName at 12");
 VELTRANE_STATIC_ASSERT(offsetof(PlugInInfoRecord, version) == 16, "version at 16");
@@ -236,7 +279,6 @@ VELTRANE_STATIC_ASSERT(offsetof(StreamBuffer, channelsEnd) == 8, "channelsEnd at
 VELTRANE_STATIC_ASSERT(offsetof(StreamBuffer, channelsCapacity) == 12, "channelsCapacity at 12");
 VELTRANE_STATIC_ASSERT(offsetof(StreamBuffer, frameCount) == 16, "frameCount at 16");
 VELTRANE_STATIC_ASSERT(offsetof(StreamBuffer, processedCount) == 20, "processedCount at 20");
-#undef VELTRANE_STATIC_ASSERT
 #endif
 
 #endif /* VELTRANE_VELTRANE_H */

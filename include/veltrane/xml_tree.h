@@ -9,44 +9,74 @@
  * the module's destructor on the elements the module appended. Destroy the tree before unloading the
  * module.
  *
- * Layout on the 32-bit build: coTree 20 bytes, enXml 60, XmlAttribute 48, XmlWideString 24.
- * No operation takes a lock; use a tree from one thread at a time. Failure to obtain memory throws
- * std::bad_alloc.
+ * Layout on the 32-bit build: coTree 20 bytes, enXml 60, XmlAttribute 48, XmlWideString 24. The
+ * records are plain C; the operations are C++ only. Failure to obtain memory throws std::bad_alloc.
+ *
+ * Threads: no operation takes a lock. Each is marked with the calls it may meet on the same tree (a
+ * string outside any tree counts as a tree of its own):
+ *   [tree-reader]  from any thread, concurrently with other [tree-reader] calls only;
+ *   [tree-writer]  from any thread, with no other call on the same tree meanwhile;
+ *   [any-thread]   touches no tree but the one it makes.
+ * A tree lent to SavePresetXml or InitializeXml is the module's until the call returns.
  */
 #ifndef VELTRANE_XML_TREE_H
 #define VELTRANE_XML_TREE_H
 
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
+#else
+#include <stddef.h>
+#include <stdint.h>
+#endif
 
 #include "veltrane/veltrane.h"
 
-#if defined(_WIN32) && !defined(_WIN64)
-#define VELTRANE_THISCALL __thiscall
+/* Around a definition or pointer of the thiscall convention outside a class: GCC applies it correctly
+ * but warns that it is no method. */
+#if defined(__GNUC__)
+#define VELTRANE_BEGIN_THISCALL_FUNCTIONS \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wattributes\"")
+#define VELTRANE_END_THISCALL_FUNCTIONS _Pragma("GCC diagnostic pop")
 #else
-#define VELTRANE_THISCALL
+#define VELTRANE_BEGIN_THISCALL_FUNCTIONS
+#define VELTRANE_END_THISCALL_FUNCTIONS
 #endif
 
-// One text of the tree: up to 7 UTF-16 units in place, longer ones in a buffer of capacity + 1 units
-// on the shared heap. Always zero-terminated. Plain data: start one with InitEmpty, and Release one
-// that lives outside the tree when done with it.
-struct XmlWideString {
-  static constexpr std::uint32_t kInPlaceCapacity = 7;
+/* UTF-16 units a text holds in place, terminator not counted. */
+#define VELTRANE_XML_IN_PLACE_CAPACITY 7
 
+typedef struct XmlWideString XmlWideString;
+typedef struct XmlAttribute XmlAttribute;
+typedef struct coTree coTree;
+typedef struct coTreeOperations coTreeOperations;
+
+/* One text of the tree: up to 7 UTF-16 units in place, longer ones in a buffer of capacity + 1 units
+ * on the shared heap. Always zero-terminated. Plain data: start one with InitEmpty, and Release one
+ * that lives outside the tree when done with it. */
+struct XmlWideString {
   union {
-    VeltraneChar16 inPlace[kInPlaceCapacity + 1];
+    VeltraneChar16 inPlace[VELTRANE_XML_IN_PLACE_CAPACITY + 1];
     VeltraneChar16* buffer;
   } text;
-  std::uint32_t length;    // units, terminator not counted
-  std::uint32_t capacity;  // units, terminator not counted; 7 while in place
+  uint32_t length;   /* units, terminator not counted */
+  uint32_t capacity; /* units, terminator not counted; 7 while in place */
 
+#ifdef __cplusplus
+  static constexpr std::uint32_t kInPlaceCapacity = VELTRANE_XML_IN_PLACE_CAPACITY;
+
+  // [tree-writer] Overwrites the record without releasing what it held: for a new record only.
   void InitEmpty() noexcept;
+  // [tree-reader] Valid until the string is assigned or released, or its record moves (an attribute's
+  // strings move with their element's attribute array).
   const VeltraneChar16* Text() const noexcept;
-  // Copies the units; the old text stays valid until the copy is made (assigning its own text is a no-op).
+  // [tree-writer] Copies the units and keeps no pointer to them; the old text stays valid until the
+  // copy is made (assigning its own text is a no-op), earlier Text() pointers are spent afterwards.
   void Assign(const VeltraneChar16* units, std::uint32_t count);
   void Assign(const VeltraneChar16* zeroTerminated);
-  // Releases the buffer and leaves the empty text.
+  // [tree-writer] Releases the buffer and leaves the empty text; earlier Text() pointers are spent.
   void Release() noexcept;
+#endif
 };
 
 struct XmlAttribute {
@@ -54,23 +84,15 @@ struct XmlAttribute {
   XmlWideString value;
 };
 
-struct coTree;
-
-// The table of virtual operations: one slot, the scalar deleting destructor (flags bit 0: also
-// release the node's memory). Returns the node.
-#if defined(__GNUC__)
-// GCC applies thiscall to a plain function pointer correctly but warns that it is no method.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wattributes"
-#endif
+/* The table of virtual operations: one slot, the scalar deleting destructor (flags bit 0: also
+ * release the node's memory). Returns the node. */
+VELTRANE_BEGIN_THISCALL_FUNCTIONS
 struct coTreeOperations {
-  coTree*(VELTRANE_THISCALL* scalarDeletingDestructor)(coTree* self, std::uint32_t flags);
+  coTree*(VELTRANE_THISCALL* scalarDeletingDestructor)(coTree* self, uint32_t flags);
 };
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+VELTRANE_END_THISCALL_FUNCTIONS
 
-// A node of an ordered tree. Children form a list from firstChild along nextSibling to lastChild.
+/* A node of an ordered tree. Children form a list from firstChild along nextSibling to lastChild. */
 struct coTree {
   const coTreeOperations* operations;
   coTree* firstChild;
@@ -78,51 +100,70 @@ struct coTree {
   coTree* parent;
   coTree* lastChild;
 
+#ifdef __cplusplus
+  // [tree-reader] The node returned lives until it is removed from its parent or destroyed.
   coTree* FirstChild() const noexcept { return firstChild; }
   coTree* NextSibling() const noexcept { return nextSibling; }
-  // Links child under this node, directly behind after (at the end when after is null or not a
-  // child here); a child linked elsewhere is unlinked there first.
+  // [tree-writer] Links child under this node, directly behind after (at the end when after is null or
+  // not a child here); a child linked elsewhere is unlinked there first. From now on this node owns
+  // child: destroying it destroys child.
   void InsertChild(coTree* child, coTree* after) noexcept;
-  // Unlinks child when it is a child of this node; otherwise does nothing.
+  // [tree-writer] Unlinks child when it is a child of this node; otherwise does nothing. The caller
+  // then owns child: Delete it or link it elsewhere.
   void RemoveChild(coTree* child) noexcept;
-  // Destroys the node and its subtree through the node's own deleting destructor.
+  // [tree-writer] Destroys the node and its subtree through the node's own deleting destructor; every
+  // pointer into them is spent.
   void Delete() noexcept;
-  // The base destructor: unlinks from the parent, then destroys every child through its own table.
+  // [tree-writer] The base destructor, for a deleting destructor only: unlinks from the parent, then
+  // destroys every child through its own table. The node's own memory stays with the caller.
   void DestroyLinks() noexcept;
+#endif
 };
 
-// An element: a tag name and its attributes in the order they were added.
+/* An element: a tag name and its attributes in the order they were added. */
 struct enXml {
   coTree tree;
   XmlAttribute* attributesBegin;
   XmlAttribute* attributesEnd;
   XmlAttribute* attributesCapacity;
   XmlWideString name;
-  std::uint32_t finalWord;  // the host's; 0 in every node made here
+  uint32_t finalWord; /* the host's; 0 in every node made here */
 
-  // A new empty element, allocated by the code that calls this and released by its destructor.
+#ifdef __cplusplus
+  // [any-thread] A new empty element, allocated by the code that calls this and released by its
+  // destructor. The caller owns it until it links it under a node; tree.Delete() releases it.
   static enXml* New();
-  // The element destructor: name and attributes released, then the coTree destructor.
+  // [tree-writer] The element destructor, for a deleting destructor only: name and attributes
+  // released, then the coTree destructor. The element's own memory stays with the caller.
   void Destroy() noexcept;
 
-  // Names are compared with A-Z equal to a-z and every other unit exactly; the first match wins.
+  // [tree-reader] Names are compared with A-Z equal to a-z and every other unit exactly; the first
+  // match wins. The child lives until it is removed from this element or destroyed.
   enXml* FindChild(const VeltraneChar16* childName) const noexcept;
-  // Appends a new element of that name as the last child and returns it.
+  // [tree-writer] Appends a new element of that name as the last child and returns it; it belongs to
+  // this element.
   enXml* AddChild(const VeltraneChar16* childName);
+  // [tree-reader] The attribute may move on the next append to the same tree (a new attribute moves
+  // its element's whole attribute array): find it again after one.
   XmlAttribute* FindAttribute(const VeltraneChar16* attributeName) const noexcept;
-  // Replaces the value of the first matching attribute, or appends a new attribute.
+  // [tree-writer] Replaces the value of the first matching attribute, or appends a new attribute; the
+  // texts are copied. The pointer returned moves as FindAttribute's does.
   XmlAttribute* SetAttribute(const VeltraneChar16* attributeName, const VeltraneChar16* value);
 
   // Parameter values: the child element named after the parameter holds the text of its "Value"
   // attribute. A read of a missing child or attribute reports false (ReadHex: 0) and leaves the
   // destination alone; numbers are read and written the same way in every locale.
+  // [tree-reader] The reads copy the value out and keep no pointer into the tree.
   bool ReadInt(const VeltraneChar16* paramName, std::int32_t* value) const;
   bool ReadFloat(const VeltraneChar16* paramName, float* value) const;
   bool ReadDouble(const VeltraneChar16* paramName, double* value) const;
-  // Assigns the whole text to *value.
+  // [tree-reader] Assigns a copy of the whole text to *value (a writer of value's own tree).
   bool ReadString(const VeltraneChar16* paramName, XmlWideString* value) const;
-  // Decodes two hex units per byte into at most capacity bytes; returns the count stored.
+  // [tree-reader] Decodes two hex units per byte into at most capacity bytes of the caller's; returns
+  // the count stored.
   std::int32_t ReadHex(const VeltraneChar16* paramName, std::uint8_t* bytes, std::int32_t capacity) const;
+  // [tree-writer] The writes copy the value and may append a child and an attribute, so attribute
+  // pointers into the tree may move.
   void WriteInt(const VeltraneChar16* paramName, std::int32_t value);
   void WriteFloat(const VeltraneChar16* paramName, float value);
   void WriteDouble(const VeltraneChar16* paramName, double value);
@@ -130,27 +171,30 @@ struct enXml {
   void WriteHex(const VeltraneChar16* paramName, const std::uint8_t* bytes, std::int32_t count);
 
  private:
+  // [tree-reader] The parameter's "Value" attribute, moving as FindAttribute's does.
   const XmlAttribute* FindValue(const VeltraneChar16* paramName) const noexcept;
+  // [tree-writer] Copies text; may append the child and the attribute.
   void SetValue(const VeltraneChar16* paramName, const VeltraneChar16* text);
+#endif
 };
 
 #if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(XmlWideString) == 24, "XmlWideString is 24 bytes");
-static_assert(offsetof(XmlWideString, length) == 16, "length at 16");
-static_assert(offsetof(XmlWideString, capacity) == 20, "capacity at 20");
-static_assert(sizeof(XmlAttribute) == 48, "XmlAttribute is 48 bytes");
-static_assert(offsetof(XmlAttribute, value) == 24, "value text at 24");
-static_assert(sizeof(coTree) == 20, "coTree is 20 bytes");
-static_assert(offsetof(coTree, firstChild) == 4, "first child at 4");
-static_assert(offsetof(coTree, nextSibling) == 8, "next sibling at 8");
-static_assert(offsetof(coTree, parent) == 12, "parent at 12");
-static_assert(offsetof(coTree, lastChild) == 16, "last child at 16");
-static_assert(sizeof(enXml) == 60, "enXml is 60 bytes");
-static_assert(offsetof(enXml, attributesBegin) == 20, "attributes at 20");
-static_assert(offsetof(enXml, attributesEnd) == 24, "attributes end at 24");
-static_assert(offsetof(enXml, attributesCapacity) == 28, "attribute storage end at 28");
-static_assert(offsetof(enXml, name) == 32, "tag name at 32");
-static_assert(offsetof(enXml, finalWord) == 56, "final word at 56");
+VELTRANE_STATIC_ASSERT(sizeof(XmlWideString) == 24, "XmlWideString is 24 bytes");
+VELTRANE_STATIC_ASSERT(offsetof(XmlWideString, length) == 16, "length at 16");
+VELTRANE_STATIC_ASSERT(offsetof(XmlWideString, capacity) == 20, "capacity at 20");
+VELTRANE_STATIC_ASSERT(sizeof(XmlAttribute) == 48, "XmlAttribute is 48 bytes");
+VELTRANE_STATIC_ASSERT(offsetof(XmlAttribute, value) == 24, "value text at 24");
+VELTRANE_STATIC_ASSERT(sizeof(coTree) == 20, "coTree is 20 bytes");
+VELTRANE_STATIC_ASSERT(offsetof(coTree, firstChild) == 4, "first child at 4");
+VELTRANE_STATIC_ASSERT(offsetof(coTree, nextSibling) == 8, "next sibling at 8");
+VELTRANE_STATIC_ASSERT(offsetof(coTree, parent) == 12, "parent at 12");
+VELTRANE_STATIC_ASSERT(offsetof(coTree, lastChild) == 16, "last child at 16");
+VELTRANE_STATIC_ASSERT(sizeof(enXml) == 60, "enXml is 60 bytes");
+VELTRANE_STATIC_ASSERT(offsetof(enXml, attributesBegin) == 20, "attributes at 20");
+VELTRANE_STATIC_ASSERT(offsetof(enXml, attributesEnd) == 24, "attributes end at 24");
+VELTRANE_STATIC_ASSERT(offsetof(enXml, attributesCapacity) == 28, "attribute storage end at 28");
+VELTRANE_STATIC_ASSERT(offsetof(enXml, name) == 32, "tag name at 32");
+VELTRANE_STATIC_ASSERT(offsetof(enXml, finalWord) == 56, "final word at 56");
 #endif
 
 #endif /* VELTRANE_XML_TREE_H */

@@ -23,4 +23,5 @@ struct CEffectInstance {
   veltrane::dsp::SpectralStream stream{map};  // declared after the map it reads
 };
 
-static_assert(veltrane::dsp::SpectralStream::kMaxChannels == 8, "a stream has as many channel slots as the host may open");
+static_assert(veltrane::dsp::SpectralStream::kMaxChannels == VELTRANE_MAX_CHANNELS,
+              "a stream has as many channel slots as the host may open");

@@ -9,6 +9,12 @@ constexpr std::uint8_t kSynthesisDivisor = 2;
 constexpr std::uint32_t kFrameLength = 4096;
 constexpr std::uint8_t kOverlapRequest = 4;
 
+// GetDelay's figure for frames of fftLength points. kFrameLength is a power of two, so OpenStream
+// keeps it as the stream's fftLength.
+constexpr std::uint32_t LatencyOf(std::uint32_t fftLength) { return fftLength * 3 / 4; }
+static_assert((kFrameLength & (kFrameLength - 1)) == 0 && LatencyOf(kFrameLength) == VELTRANE_LATENCY,
+              "the stream's latency is the one the header promises");
+
 }  // namespace
 
 extern "C" int32_t VELTRANE_CALL OpenStream(CEffectInstance* instance, const StreamFormat* format) {
@@ -47,7 +53,7 @@ extern "C" int32_t VELTRANE_CALL ProcessStream(StreamBuffer* buffer, CEffectInst
 }
 
 extern "C" int32_t VELTRANE_CALL GetDelay(CEffectInstance* instance, int32_t /*unused*/) {
-  return static_cast<int32_t>(instance->stream.fftLength * 3 / 4);
+  return static_cast<int32_t>(LatencyOf(instance->stream.fftLength));
 }
 
 extern "C" int32_t VELTRANE_CALL CloseStream(CEffectInstance* instance) {

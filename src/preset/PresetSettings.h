@@ -2,21 +2,23 @@
 
 #include <cstdint>
 
+#include "veltrane/veltrane.h"
+
 namespace veltrane::preset {
 
 // The nine settings values of a preset, under their stored names (the tenth, PointArray, is the map's
 // curve). Right comes before Left, as in the instance's stored order; each starts at the default a
 // preset load puts in place before it reads.
 struct PresetSettings {
-  std::uint32_t isDB_Scale = 0;
-  double Right = 22050.0;
-  double Left = 1.0;
-  double Top = 22050.0;
-  double Bottom = 1.0;
-  double LogXStep = 10.0;
-  double LogYStep = 10.0;
-  double LinXStep = 2000.0;
-  double LinYStep = 2000.0;
+  std::uint32_t isDB_Scale = VELTRANE_DEFAULT_IS_DB_SCALE;
+  double Right = VELTRANE_DEFAULT_RIGHT;
+  double Left = VELTRANE_DEFAULT_LEFT;
+  double Top = VELTRANE_DEFAULT_TOP;
+  double Bottom = VELTRANE_DEFAULT_BOTTOM;
+  double LogXStep = VELTRANE_DEFAULT_LOG_X_STEP;
+  double LogYStep = VELTRANE_DEFAULT_LOG_Y_STEP;
+  double LinXStep = VELTRANE_DEFAULT_LIN_X_STEP;
+  double LinYStep = VELTRANE_DEFAULT_LIN_Y_STEP;
 };
 
 }  // namespace veltrane::preset

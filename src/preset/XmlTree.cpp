@@ -24,19 +24,14 @@ bool NamesEqual(const VeltraneChar16* a, const VeltraneChar16* b) {
 }
 
 // Slot 0 of every element this code makes: the node's memory is this code's to release.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wattributes"
-#endif
+VELTRANE_BEGIN_THISCALL_FUNCTIONS
 coTree* VELTRANE_THISCALL ElementScalarDeletingDestructor(coTree* self, std::uint32_t flags) {
   auto* element = reinterpret_cast<enXml*>(self);
   element->Destroy();
   if ((flags & 1) != 0) ::operator delete(element);
   return self;
 }
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+VELTRANE_END_THISCALL_FUNCTIONS
 
 constexpr coTreeOperations kElementOperations = {&ElementScalarDeletingDestructor};
 

@@ -13,7 +13,7 @@ namespace {
 using ::testing::HasSubstr;
 
 TEST(CurveText, ParsesPointsInHz) {
-  const std::vector<CurvePoint> points = ParseCurve(" 0:0, 1000.5:2e3 ,+22050:22050", false);
+  const std::vector<PresetPoint> points = ParseCurve(" 0:0, 1000.5:2e3 ,+22050:22050", false);
   ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[1].x, 1000.5);
   EXPECT_EQ(points[1].y, 2000.0);

@@ -24,10 +24,7 @@ struct CountingNode {
   coTree tree;
   int id;
 };
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wattributes"
-#endif
+VELTRANE_BEGIN_THISCALL_FUNCTIONS
 coTree* VELTRANE_THISCALL CountingDestructor(coTree* self, std::uint32_t flags) {
   auto* node = reinterpret_cast<CountingNode*>(self);
   destroyed->push_back(node->id);
@@ -35,9 +32,7 @@ coTree* VELTRANE_THISCALL CountingDestructor(coTree* self, std::uint32_t flags) 
   if ((flags & 1) != 0) delete node;
   return self;
 }
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+VELTRANE_END_THISCALL_FUNCTIONS
 constexpr coTreeOperations kCountingOperations = {&CountingDestructor};
 
 coTree* NewCounting(int id) {

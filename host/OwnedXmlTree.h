@@ -6,14 +6,14 @@ namespace veltrane::host {
 
 // A tree the host owns: one root element, destroyed with everything below it (elements the module
 // appended are released by the module's own destructor, so destroy trees before unloading it).
-class XmlTree {
+class OwnedXmlTree {
  public:
-  explicit XmlTree(const char* rootName);
-  ~XmlTree();
-  XmlTree(XmlTree&& other) noexcept;
-  XmlTree& operator=(XmlTree&&) = delete;
-  XmlTree(const XmlTree&) = delete;
-  XmlTree& operator=(const XmlTree&) = delete;
+  explicit OwnedXmlTree(const char* rootName);
+  ~OwnedXmlTree();
+  OwnedXmlTree(OwnedXmlTree&& other) noexcept;
+  OwnedXmlTree& operator=(OwnedXmlTree&&) = delete;
+  OwnedXmlTree(const OwnedXmlTree&) = delete;
+  OwnedXmlTree& operator=(const OwnedXmlTree&) = delete;
 
   enXml* root() const { return root_; }
 

@@ -1,10 +1,10 @@
-#include "XmlTree.h"
+#include "OwnedXmlTree.h"
 
 #include "Utf16.h"
 
 namespace veltrane::host {
 
-XmlTree::XmlTree(const char* rootName) : root_(enXml::New()) {
+OwnedXmlTree::OwnedXmlTree(const char* rootName) : root_(enXml::New()) {
   try {
     root_->name.Assign(ToUtf16(rootName).c_str());
   } catch (...) {
@@ -13,10 +13,10 @@ XmlTree::XmlTree(const char* rootName) : root_(enXml::New()) {
   }
 }
 
-XmlTree::~XmlTree() {
+OwnedXmlTree::~OwnedXmlTree() {
   if (root_ != nullptr) root_->tree.Delete();
 }
 
-XmlTree::XmlTree(XmlTree&& other) noexcept : root_(other.root_) { other.root_ = nullptr; }
+OwnedXmlTree::OwnedXmlTree(OwnedXmlTree&& other) noexcept : root_(other.root_) { other.root_ = nullptr; }
 
 }  // namespace veltrane::host
