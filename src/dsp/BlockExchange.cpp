@@ -17,7 +17,8 @@ void SpectralStream::ExchangeSamples(float* const* channels, std::ptrdiff_t chan
   std::uint32_t done = 0;
   while (done < frameCount) {
     if (fifoPosition == hopSize) {
-      for (int c = 0; c < streamChannels; ++c) std::copy_n(inputFifo[c].data(), hopSize, outputFifo[c].data());
+      for (int c = 0; c < streamChannels; ++c)
+        std::copy_n(inputFifo[c].data(), hopSize, outputFifo[c].data());
       ProcessHop(hop.data());
       fifoPosition = 0;
     }
@@ -32,8 +33,7 @@ void SpectralStream::ExchangeSamples(float* const* channels, std::ptrdiff_t chan
       }
     }
     for (int c = shared; c < streamChannels; ++c) std::fill_n(inputFifo[c].data() + fifoPosition, run, 0.0f);
-    for (std::ptrdiff_t c = shared; c < blockChannels; ++c)
-      std::fill_n(channels[c] + done, run, 0.0f);
+    for (std::ptrdiff_t c = shared; c < blockChannels; ++c) std::fill_n(channels[c] + done, run, 0.0f);
     fifoPosition += run;
     done += run;
   }

@@ -1,7 +1,8 @@
 #include "dsp/FftWisdom.h"
 
 // Made by bench_fft_plans --make-wisdom with Debian's libfftw3f 3.3.10 on x86-64.
-const char* const veltrane::dsp::kFftWisdom = R"wisdom((fftw-3.3.10 fftwf_wisdom #x9e7d4dee #xdb14fed1 #x34bf76a4 #xeb6e8fdf
+const char* const veltrane::dsp::kFftWisdom =
+    R"wisdom((fftw-3.3.10 fftwf_wisdom #x9e7d4dee #xdb14fed1 #x34bf76a4 #xeb6e8fdf
   (fftwf_codelet_t2fv_32_avx 0 #x11448 #x11448 #x0 #xa5af12be #x8ea95383 #xcd10c847 #xe6812dfa)
   (fftwf_codelet_t2bv_32_avx 0 #x10448 #x10448 #x0 #x889f271b #xfc322bc3 #x77dab9f2 #x358ba725)
   (fftwf_codelet_r2cbIII_2 2 #x10448 #x10448 #x0 #x53014ae3 #x5bebcd21 #xb7222d08 #xcb21e60a)

@@ -2,7 +2,8 @@
 
 // Made by bench_fft_plans.exe --make-wisdom under Wine, with the FFTW 3.3.10 that scripts/setup
 // cross-builds for win32.
-const char* const veltrane::dsp::kFftWisdom = R"wisdom((fftw-3.3.10 fftwf_wisdom #x9e7d4dee #xdb14fed1 #x34bf76a4 #xeb6e8fdf
+const char* const veltrane::dsp::kFftWisdom =
+    R"wisdom((fftw-3.3.10 fftwf_wisdom #x9e7d4dee #xdb14fed1 #x34bf76a4 #xeb6e8fdf
   (fftwf_codelet_r2cbIII_2 2 #x10448 #x10448 #x0 #xa56e9f66 #xd9aa0659 #xf54dc265 #x8d271a3b)
   (fftwf_codelet_r2cb_2 2 #x10448 #x10448 #x0 #x2089bbb6 #xd083a3b6 #xfa84f502 #x6a1703ae)
   (fftwf_codelet_n2fv_32_avx 0 #x11448 #x11448 #x0 #x00b7df96 #x0a98a78e #x975974f4 #x7ce074fa)

@@ -11,7 +11,8 @@ constexpr float kOutputScale = 0.5f;
 }  // namespace
 
 void SpectralStream::ProcessHop(float* const* hop) noexcept {
-  if (curveSource_.TryCopyCurve(curve.data(), curveCount, curveVersion)) remapPlan.Build(curve.data(), curveCount);
+  if (curveSource_.TryCopyCurve(curve.data(), curveCount, curveVersion))
+    remapPlan.Build(curve.data(), curveCount);
   // The new hop takes the place of the oldest one, so nothing else moves.
   for (int c = 0; c < streamChannels; ++c) {
     std::memcpy(analysisFrame[c].data() + analysisStart, hop[c], hopSize * sizeof(float));
@@ -74,7 +75,7 @@ void SpectralStream::ProcessFrame(const float* samples, float* frame, std::uint3
 }
 
 void SpectralStream::ApplyWindow(float* samples, const float* source, float scale, const float* window,
-                                  std::uint32_t first, std::uint32_t end) const noexcept {
+                                 std::uint32_t first, std::uint32_t end) const noexcept {
   if (first >= end) return;
   const float* w = window + first;
   const auto count = static_cast<int>(end - first);

@@ -42,7 +42,8 @@ class SpectralStream {
   // Exchanges frameCount samples of each of channelCount arrays in place with the FIFOs. A block may
   // carry fewer or more channels than the stream has: missing ones are fed silence, extra ones come
   // out silent.
-  void ExchangeSamples(float* const* channels, std::ptrdiff_t channelCount, std::uint32_t frameCount) noexcept;
+  void ExchangeSamples(float* const* channels, std::ptrdiff_t channelCount,
+                       std::uint32_t frameCount) noexcept;
   // hop[c]: hopSize samples of channel c, which replace the oldest of its analysis frame and are
   // replaced in turn by the hop's output.
   void ProcessHop(float* const* hop) noexcept;

@@ -14,8 +14,8 @@ std::int32_t RoundedLog2(double value) {
 }  // namespace
 
 void SpectralStream::SetUpStream(std::int32_t sampleRate, std::int32_t channelCount,
-                                  std::uint8_t synthesisDivisor, std::uint32_t frameLength,
-                                  std::uint8_t overlapRequest) {
+                                 std::uint8_t synthesisDivisor, std::uint32_t frameLength,
+                                 std::uint8_t overlapRequest) {
   firstFrame = true;
   analysisStart = 0;
   if (channelCount < 1 || channelCount > kMaxChannels) {

@@ -56,13 +56,15 @@ extern "C" int32_t VELTRANE_CALL SavePreset(const VeltraneChar16* iniFile,
                                             const VeltraneChar16* sectionOrSubKey,
                                             VeltraneRegistryKey rootKey, CEffectInstance* instance) {
   return GuardExport<int32_t>(0, [&] {
-    return SavePresetFrom(instance->settings, instance->map, PresetLocation{iniFile, sectionOrSubKey, rootKey, nullptr});
+    return SavePresetFrom(instance->settings, instance->map,
+                          PresetLocation{iniFile, sectionOrSubKey, rootKey, nullptr});
   });
 }
 
 extern "C" int32_t VELTRANE_CALL SavePresetXml(enXml* xmlNode, CEffectInstance* instance) {
   return GuardExport<int32_t>(0, [&] {
-    return SavePresetFrom(instance->settings, instance->map, PresetLocation{nullptr, nullptr, nullptr, xmlNode});
+    return SavePresetFrom(instance->settings, instance->map,
+                          PresetLocation{nullptr, nullptr, nullptr, xmlNode});
   });
 }
 

@@ -39,7 +39,8 @@ void LoadPresetInto(PresetSettings& settings, CGraphDataMgr& map, const PresetLo
   map.ImportPoints(points);
 }
 
-std::int32_t SavePresetFrom(const PresetSettings& settings, const CGraphDataMgr& map, const PresetLocation& at) {
+std::int32_t SavePresetFrom(const PresetSettings& settings, const CGraphDataMgr& map,
+                            const PresetLocation& at) {
   PointArrayBlock points;
   map.ExportPoints(points);
   LssBlock pointArray{points.ByteCount(), reinterpret_cast<std::uint8_t*>(points.Data())};

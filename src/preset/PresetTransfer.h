@@ -20,6 +20,7 @@ struct PresetLocation {
 // adds the stored points to those the map already holds.
 void LoadPresetInto(PresetSettings& settings, CGraphDataMgr& map, const PresetLocation& at);
 // Stores the settings and the map's points; 1, or 0 when the store cannot be opened for writing.
-std::int32_t SavePresetFrom(const PresetSettings& settings, const CGraphDataMgr& map, const PresetLocation& at);
+std::int32_t SavePresetFrom(const PresetSettings& settings, const CGraphDataMgr& map,
+                            const PresetLocation& at);
 
 }  // namespace veltrane::preset

@@ -68,7 +68,8 @@ struct LiteralHops {
       remap.stream.RemapSpectrum(spectrum.data(), remap.stream.outSpectrum.data());
       veltrane::dsp::InverseRealFft(plans, remap.stream.outSpectrum.data(), work.data());
       std::memmove(work.data(), work.data() + 1024, 2048 * sizeof(float));
-      for (int k = first ? 512 : 0; k < (first ? 1536 : 2048); ++k) work[k] *= remap.stream.synthesisWindow[k];
+      for (int k = first ? 512 : 0; k < (first ? 1536 : 2048); ++k)
+        work[k] *= remap.stream.synthesisWindow[k];
       for (int k = 0; k < 2048; ++k) f.sum[(first ? 0 : 512) + k] += work[k];
       if (!first) {
         std::memmove(f.sum.data(), f.sum.data() + 512, 2048 * sizeof(float));

@@ -66,7 +66,8 @@ TEST(SetUpStream, SecondSetUpClearsEverythingAndKeepsTheBuffers) {
   SetCurve(instance.map, kIdentityCurve);
   instance.stream.SetUpStream(44100, 2, 2, 4096, 4);
   const float* fifo = instance.stream.inputFifo[1].data();
-  const std::vector<float> window(instance.stream.analysisWindow.data(), instance.stream.analysisWindow.data() + 4096);
+  const std::vector<float> window(instance.stream.analysisWindow.data(),
+                                  instance.stream.analysisWindow.data() + 4096);
   for (auto* channels : {&instance.stream.inputFifo, &instance.stream.outputFifo, &instance.stream.overlapAdd,
                          &instance.stream.analysisFrame, &instance.stream.workFrame}) {
     for (int c = 0; c < 2; ++c) std::fill_n((*channels)[c].data(), (*channels)[c].size(), 1.0f);

@@ -61,7 +61,8 @@ TEST_F(ConfirmAdd, AskedImportGoesOneByOneToTheSameList) {
   map.ImportPoints(block);
   EXPECT_EQ(NativeQuestionCount(), asked + 7);
   ASSERT_EQ(map.points().Count(), bulk.points().Count());
-  EXPECT_EQ(std::memcmp(map.points().Data(), bulk.points().Data(), bulk.points().Count() * sizeof(GraphPoint)), 0);
+  EXPECT_EQ(
+      std::memcmp(map.points().Data(), bulk.points().Data(), bulk.points().Count() * sizeof(GraphPoint)), 0);
 }
 
 }  // namespace

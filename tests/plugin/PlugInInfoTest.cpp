@@ -1,9 +1,9 @@
-#include "VeltraneModule.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include "VeltraneModule.h"
 
 namespace {
 

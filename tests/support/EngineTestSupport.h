@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "Signals.h"
 #include "dsp/FrameKernels.h"
 #include "dsp/SpectralStream.h"
 #include "graph/CGraphDataMgr.h"
-#include "Signals.h"
 
 namespace veltrane::test {
 

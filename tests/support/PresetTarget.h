@@ -14,7 +14,9 @@ struct PresetTarget {
   CGraphDataMgr map;
 
   void Load(const preset::PresetLocation& at) { preset::LoadPresetInto(settings, map, at); }
-  std::int32_t Save(const preset::PresetLocation& at) const { return preset::SavePresetFrom(settings, map, at); }
+  std::int32_t Save(const preset::PresetLocation& at) const {
+    return preset::SavePresetFrom(settings, map, at);
+  }
 };
 
 }  // namespace veltrane::test

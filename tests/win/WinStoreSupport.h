@@ -10,9 +10,7 @@
 namespace veltrane::test {
 
 // Settings at the defaults and a map with the two corner points: a point block of 32 bytes.
-inline void LoadDefaults(PresetTarget& target) {
-  target.Load(preset::PresetLocation{});
-}
+inline void LoadDefaults(PresetTarget& target) { target.Load(preset::PresetLocation{}); }
 
 // A test's own subkey below HKCU, deleted with everything below it afterwards.
 struct TestRegistryKey {
