@@ -19,6 +19,8 @@ struct PresetSettings {
   double LogYStep = VELTRANE_DEFAULT_LOG_Y_STEP;
   double LinXStep = VELTRANE_DEFAULT_LIN_X_STEP;
   double LinYStep = VELTRANE_DEFAULT_LIN_Y_STEP;
+
+  friend bool operator==(const PresetSettings&, const PresetSettings&) = default;
 };
 
 }  // namespace veltrane::preset

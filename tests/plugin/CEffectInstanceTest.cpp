@@ -45,15 +45,17 @@ TEST(CEffectInstance, CopySettingsFromItselfChangesNothing) {
 TEST(CEffectInstance, CopyTakesSettingsAndCurveButNoStream) {
   CEffectInstance source;
   SetCurve(source.map, kIdentityCurve);
-  source.settings.isDB_Scale = 1;
-  source.settings.Right = 1.0;
-  source.settings.Left = 2.0;
-  source.settings.Top = 3.0;
-  source.settings.Bottom = 4.0;
-  source.settings.LogXStep = 5.0;
-  source.settings.LogYStep = 6.0;
-  source.settings.LinXStep = 7.0;
-  source.settings.LinYStep = 8.0;
+  // Every value distinct from the defaults and from each other, so a value copied into the wrong field shows.
+  const veltrane::preset::PresetSettings settings{.isDB_Scale = 1,
+                                                  .Right = 1.0,
+                                                  .Left = 2.0,
+                                                  .Top = 3.0,
+                                                  .Bottom = 4.0,
+                                                  .LogXStep = 5.0,
+                                                  .LogYStep = 6.0,
+                                                  .LinXStep = 7.0,
+                                                  .LinYStep = 8.0};
+  source.settings = settings;
   int host = 0;
   source.userData = &host;
   source.callback = veltrane::test::TestHost::Deliver;
@@ -63,15 +65,7 @@ TEST(CEffectInstance, CopyTakesSettingsAndCurveButNoStream) {
   CEffectInstance copy;
   copy.stream.firstFrame = false;
   copy.CopySettingsFrom(source);
-  EXPECT_EQ(copy.settings.isDB_Scale, 1u);
-  EXPECT_EQ(copy.settings.Right, 1.0);
-  EXPECT_EQ(copy.settings.Left, 2.0);
-  EXPECT_EQ(copy.settings.Top, 3.0);
-  EXPECT_EQ(copy.settings.Bottom, 4.0);
-  EXPECT_EQ(copy.settings.LogXStep, 5.0);
-  EXPECT_EQ(copy.settings.LogYStep, 6.0);
-  EXPECT_EQ(copy.settings.LinXStep, 7.0);
-  EXPECT_EQ(copy.settings.LinYStep, 8.0);
+  EXPECT_TRUE(copy.settings == settings);
   EXPECT_EQ(copy.userData, &host);
   EXPECT_EQ(copy.callback, source.callback);
   EXPECT_TRUE(copy.stream.firstFrame);
