@@ -2,9 +2,15 @@
 
 void CEffectInstance::CopySettingsFrom(const CEffectInstance& source) {
   if (&source == this) return;
-  settings = source.settings;
+  const veltrane::preset::PresetSettings settings = source.Settings();
+  ChangeSettings([&](veltrane::preset::PresetSettings& mine) { mine = settings; });
   userData = source.userData;
   callback = source.callback;
   map.CopyFrom(source.map);
   stream.Restart();  // an open stream takes the new curve at its next hop
+}
+
+veltrane::preset::PresetSettings CEffectInstance::Settings() const {
+  const std::lock_guard<std::mutex> lock(settingsMutex_);
+  return settings_;
 }

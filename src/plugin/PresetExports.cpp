@@ -15,7 +15,9 @@ namespace {
 // A load releases the stream first: it must be opened again for the new settings.
 void LoadInto(CEffectInstance& instance, const PresetLocation& at) {
   instance.stream.ReleaseStreamBuffers();
-  LoadPresetInto(instance.settings, instance.map, at);
+  veltrane::preset::PresetSettings settings;
+  LoadPresetInto(settings, instance.map, at);
+  instance.ChangeSettings([&](veltrane::preset::PresetSettings& mine) { mine = settings; });
 }
 
 // The host receives the instance only once it is complete; on any failure it receives null.
@@ -56,14 +58,14 @@ extern "C" int32_t VELTRANE_CALL SavePreset(const VeltraneChar16* iniFile,
                                             const VeltraneChar16* sectionOrSubKey,
                                             VeltraneRegistryKey rootKey, CEffectInstance* instance) {
   return GuardExport<int32_t>(0, [&] {
-    return SavePresetFrom(instance->settings, instance->map,
+    return SavePresetFrom(instance->Settings(), instance->map,
                           PresetLocation{iniFile, sectionOrSubKey, rootKey, nullptr});
   });
 }
 
 extern "C" int32_t VELTRANE_CALL SavePresetXml(enXml* xmlNode, CEffectInstance* instance) {
   return GuardExport<int32_t>(0, [&] {
-    return SavePresetFrom(instance->settings, instance->map,
+    return SavePresetFrom(instance->Settings(), instance->map,
                           PresetLocation{nullptr, nullptr, nullptr, xmlNode});
   });
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "EngineTestSupport.h"
 #include "StreamHost.h"
 #include "plugin/CEffectInstance.h"
@@ -35,11 +38,11 @@ TEST(CEffectInstance, NewInstanceHasNoBuffersAndReleaseIsHarmlessTwice) {
 
 TEST(CEffectInstance, CopySettingsFromItselfChangesNothing) {
   CEffectInstance instance;
-  instance.settings.Right = 5.0;
+  instance.ChangeSettings([](auto& settings) { settings.Right = 5.0; });
   instance.stream.firstFrame = false;
   instance.CopySettingsFrom(instance);
   EXPECT_FALSE(instance.stream.firstFrame);
-  EXPECT_EQ(instance.settings.Right, 5.0);
+  EXPECT_EQ(instance.Settings().Right, 5.0);
 }
 
 TEST(CEffectInstance, CopyTakesSettingsAndCurveButNoStream) {
@@ -55,7 +58,7 @@ TEST(CEffectInstance, CopyTakesSettingsAndCurveButNoStream) {
                                                   .LogYStep = 6.0,
                                                   .LinXStep = 7.0,
                                                   .LinYStep = 8.0};
-  source.settings = settings;
+  source.ChangeSettings([&](auto& mine) { mine = settings; });
   int host = 0;
   source.userData = &host;
   source.callback = veltrane::test::TestHost::Deliver;
@@ -65,7 +68,7 @@ TEST(CEffectInstance, CopyTakesSettingsAndCurveButNoStream) {
   CEffectInstance copy;
   copy.stream.firstFrame = false;
   copy.CopySettingsFrom(source);
-  EXPECT_TRUE(copy.settings == settings);
+  EXPECT_TRUE(copy.Settings() == settings);
   EXPECT_EQ(copy.userData, &host);
   EXPECT_EQ(copy.callback, source.callback);
   EXPECT_TRUE(copy.stream.firstFrame);
@@ -85,6 +88,33 @@ TEST(CEffectInstance, NarrowerStreamKeepsWiderSlotsUntilRelease) {
   EXPECT_TRUE(instance.stream.overlapAdd[6].empty());
   instance.stream.ReleaseStreamBuffers();
   ExpectNoBuffers(instance);
+}
+
+// The settings window writes while a preset is saved on another thread: a read never sees half a change.
+TEST(CEffectInstance, SettingsChangedOnAnotherThreadAreReadWhole) {
+  CEffectInstance instance;
+  const auto change = [](int k) {
+    return [k](auto& settings) {
+      settings.isDB_Scale = k % 2;
+      settings.Left = settings.Right = settings.Bottom = settings.Top = k;
+    };
+  };
+  instance.ChangeSettings(change(0));
+  std::atomic<bool> running{true};
+  std::thread editor([&] {
+    for (int k = 1; running; ++k) instance.ChangeSettings(change(k));
+  });
+  int torn = 0;
+  for (int reads = 0; reads < 20000; ++reads) {
+    const auto settings = instance.Settings();
+    const bool whole = settings.Left == settings.Right && settings.Bottom == settings.Top &&
+                       settings.Left == settings.Top &&
+                       settings.isDB_Scale == static_cast<std::uint32_t>(settings.Left) % 2;
+    torn += whole ? 0 : 1;
+  }
+  running = false;
+  editor.join();
+  EXPECT_EQ(torn, 0);
 }
 
 }  // namespace
