@@ -85,6 +85,10 @@ std::size_t AudioReader::Read(float* const* channelArrays, std::size_t frameCoun
   return static_cast<std::size_t>(got);
 }
 
+void AudioReader::Rewind() {
+  if (sf_seek(file_, 0, SEEK_SET) < 0) throw std::runtime_error(path_ + ": cannot go back to its start");
+}
+
 AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate, int format)
     : pending_(path), channels_(channels) {
   SF_INFO info{};

@@ -27,6 +27,8 @@ class AudioReader {
 
   // Reads up to frameCount frames into one array per channel; returns the frames read, 0 at the end.
   std::size_t Read(float* const* channelArrays, std::size_t frameCount);
+  // Back to the first frame.
+  void Rewind();
   // Lets go of the file, so that an output may replace it (Windows renames over no open file).
   void Close();
 

@@ -58,6 +58,8 @@ class Parser {
       options_.command = Command::Process;
     } else if (command == "preset") {
       options_.command = Command::Preset;
+    } else if (command == "edit") {
+      options_.command = Command::Edit;
     } else {
       throw UsageError("unknown command '" + command + "' (see veltrane-host --help)");
     }
@@ -93,10 +95,13 @@ class Parser {
     options_.target = std::move(address);
   }
 
-  void RequireCommand(const std::string& option, Command command) {
-    if (options_.command != command) {
+  void RequireCommand(const std::string& option, Command command, Command orCommand) {
+    if (options_.command != command && options_.command != orCommand) {
       throw UsageError(option + " is not an option of '" + arguments_[0] + "'");
     }
+  }
+  void RequireCommand(const std::string& option, Command command) {
+    RequireCommand(option, command, command);
   }
 
   void ParseOption(const std::string& option) {
@@ -134,7 +139,7 @@ class Parser {
       RequireCommand(option, Command::Process);
       options_.sameFormat = true;
     } else if (option == "--out") {
-      RequireCommand(option, Command::Preset);
+      RequireCommand(option, Command::Preset, Command::Edit);
       SetTarget(option, FileAddress(Value(option)));
     } else if (option == "--out-registry") {
       RequireCommand(option, Command::Preset);
@@ -145,6 +150,12 @@ class Parser {
     } else if (option == "--show") {
       RequireCommand(option, Command::Preset);
       options_.show = true;
+    } else if (option == "--play") {
+      RequireCommand(option, Command::Edit);
+      options_.play = Value(option);
+    } else if (option == "--record") {
+      RequireCommand(option, Command::Edit);
+      options_.record = Value(option);
     } else {
       throw UsageError("unknown option " + option + " (see veltrane-host --help)");
     }
@@ -155,9 +166,9 @@ class Parser {
       if (positional.size() != 2) throw UsageError("process needs an input and an output file");
       options_.input = positional[0];
       options_.output = positional[1];
-    } else if (options_.command == Command::Preset) {
+    } else if (options_.command == Command::Preset || options_.command == Command::Edit) {
       if (positional.size() > 1)
-        throw UsageError("preset takes at most one preset file, got '" + positional[1] + "'");
+        throw UsageError(arguments_[0] + " takes at most one preset file, got '" + positional[1] + "'");
       if (positional.size() == 1) SetSource(positional[0], FileAddress(positional[0]));
     } else if (!positional.empty()) {
       throw UsageError("unexpected argument '" + positional[0] + "'");
@@ -186,6 +197,17 @@ class Parser {
       const bool hasTarget = options_.target.kind != PresetKind::Defaults;
       if (hasTarget == options_.show) throw UsageError("preset needs either --out, --out-registry or --show");
     }
+    if (options_.command == Command::Edit) CheckEdit();
+  }
+
+  void CheckEdit() {
+    if (!options_.record.empty() && options_.play.empty()) throw UsageError("--record goes with --play");
+    if (options_.target.kind != PresetKind::Defaults) return;
+    // Without --out, Ctrl+S saves where the preset came from; a curve or the defaults have no such place.
+    if (options_.source.kind == PresetKind::Curve || options_.source.kind == PresetKind::Defaults) {
+      throw UsageError("edit needs --out FILE.xml|FILE.ini to save a preset that is not a file");
+    }
+    options_.target = options_.source;
   }
 
   const std::vector<std::string>& arguments_;
@@ -206,6 +228,8 @@ const char* UsageText() {
          "  veltrane-host preset [PRESET] (--out FILE.xml|FILE.ini [--section S] | --out-registry KEY | "
          "--show)\n"
          "  veltrane-host preset FILE.xml|FILE.ini --show\n"
+         "  veltrane-host edit [PRESET] [--out FILE.xml|FILE.ini] [--play IN [--record OUT]]   (Windows "
+         "build)\n"
          "\n"
          "PRESET is one of:\n"
          "  --preset FILE.xml            a preset file in Veltrane's XML format\n"
@@ -217,7 +241,11 @@ const char* UsageText() {
          "\n"
          "process reads WAV or AIFF (1 to 8 channels) and writes 32-bit float WAV (or the input's\n"
          "format with --same-format), aligned with the input unless --no-latency-compensation.\n"
-         "--block N sets the frames per ProcessStream call (default 1024).\n";
+         "--block N sets the frames per ProcessStream call (default 1024).\n"
+         "\n"
+         "edit opens the settings window; Ctrl+S saves to --out, or to the preset's own file. --play\n"
+         "streams IN in a loop through the edited instance to the default audio output; --record writes\n"
+         "what is played (the raw stream, 3072 frames behind) to OUT, also without an output device.\n";
 }
 
 }  // namespace veltrane::host

@@ -13,7 +13,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class Command { Help, Info, Process, Preset };
+enum class Command { Help, Info, Process, Preset, Edit };
 
 // Where a preset lives. Registry keys are below HKEY_CURRENT_USER.
 enum class PresetKind { Defaults, XmlFile, IniFile, Registry, Curve };
@@ -33,7 +33,9 @@ struct Options {
   std::string input;   // process
   std::string output;  // process
   PresetAddress source;
-  PresetAddress target;  // preset: where to write (Defaults when --show)
+  PresetAddress target;  // preset: where to write (Defaults when --show); edit: where Ctrl+S saves
+  std::string play;      // edit: the audio file streamed in a loop (none when empty)
+  std::string record;    // edit: where what is played is written (none when empty)
   bool show = false;
   std::uint32_t blockFrames = 1024;
   bool compensateLatency = true;

@@ -8,6 +8,7 @@
 
 #include "AudioFile.h"
 #include "CommandLine.h"
+#include "Editor.h"
 #include "EffectInstance.h"
 #include "ExecutableDirectory.h"
 #include "PresetReport.h"
@@ -98,6 +99,8 @@ int Run(const std::vector<std::string>& arguments) {
       return RunProcess(*module, options);
     case Command::Preset:
       return RunPreset(*module, options);
+    case Command::Edit:
+      return RunEditor(*module, options);
     case Command::Help:
       break;
   }

@@ -39,6 +39,24 @@ TEST(CommandLine, PresetChoosesItsStoresFromFileNames) {
   EXPECT_EQ(options.target.kind, PresetKind::Registry);
 }
 
+TEST(CommandLine, EditSavesWhereThePresetCameFromUnlessToldOtherwise) {
+  Options options = ParseCommandLine({"edit", "up.xml", "--play", "in.wav", "--record", "rec.wav"});
+  EXPECT_EQ(options.command, Command::Edit);
+  EXPECT_EQ(options.source.path, "up.xml");
+  EXPECT_EQ(options.target.kind, PresetKind::XmlFile);
+  EXPECT_EQ(options.target.path, "up.xml");
+  EXPECT_EQ(options.play, "in.wav");
+  EXPECT_EQ(options.record, "rec.wav");
+
+  options = ParseCommandLine({"edit", "--ini", "p.ini", "--section", "S"});
+  EXPECT_EQ(options.target.kind, PresetKind::IniFile);
+  EXPECT_EQ(options.target.section, "S");
+
+  options = ParseCommandLine({"edit", "--curve", "10:20,22050:22050", "--out", "new.xml"});
+  EXPECT_EQ(options.source.kind, PresetKind::Curve);
+  EXPECT_EQ(options.target.path, "new.xml");
+}
+
 TEST(CommandLine, MistakesNameTheirOption) {
   const struct {
     std::vector<std::string> arguments;
@@ -60,6 +78,12 @@ TEST(CommandLine, MistakesNameTheirOption) {
       {{"preset", "p.xml", "--show", "--out", "q.xml"}, "either --out"},
       {{"preset", "p.xml", "--section", "S", "--show"}, "--section goes with an .ini preset"},
       {{"info", "--block", "4"}, "unknown option --block for 'info'"},
+      {{"edit"}, "edit needs --out"},
+      {{"edit", "--curve", "0:0,1:1"}, "edit needs --out"},
+      {{"edit", "p.xml", "--record", "r.wav"}, "--record goes with --play"},
+      {{"edit", "p.xml", "q.xml"}, "edit takes at most one preset file, got 'q.xml'"},
+      {{"edit", "p.xml", "--show"}, "--show is not an option of 'edit'"},
+      {{"process", "a.wav", "b.wav", "--play", "c.wav"}, "--play is not an option of 'process'"},
   };
   for (const auto& c : cases) {
     try {
