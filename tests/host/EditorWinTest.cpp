@@ -1,0 +1,302 @@
+// veltrane-host.exe edit, run as a subprocess with real windows on the display; the test drives them
+// with sent mouse messages and real key presses, and reads the status line.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "AudioFixtures.h"
+#include "HostProcess.h"
+#include "RunHost.h"
+
+namespace veltrane::host::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr int kRate = 44100;
+constexpr int kPlotId = 21;
+constexpr int kLogScaleId = 22901;
+constexpr std::int64_t kBlockFrames = 512;  // the editor's ProcessStream blocks
+constexpr std::int64_t kHopFrames = 512;
+constexpr DWORD kPatienceMs = 20000;
+const std::string kPresets = VELTRANE_PRESETS_DIR;
+
+// Polls until ready() holds; false after kPatienceMs or once the host has ended.
+template <class Ready>
+bool WaitFor(const HostProcess& host, Ready ready) {
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < kPatienceMs; Sleep(10)) {
+    if (ready()) return true;
+    if (!host.Running()) return ready();
+  }
+  return false;
+}
+
+std::wstring Text(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, 512);
+  return text;
+}
+
+// The editor's window and the parts of it a test reaches: the settings dialog, its plot, the status line.
+struct Editor {
+  HWND window = nullptr;
+  HWND dialog = nullptr;
+  HWND plot = nullptr;
+  HWND status = nullptr;
+
+  std::string Status() const {
+    const std::wstring wide = Text(status);
+    return std::string(wide.begin(), wide.end());
+  }
+  // A point added where no point is near: a quarter down and a third across the plot window.
+  void AddPointFarFromTheCurve() const {
+    RECT r;
+    GetClientRect(plot, &r);
+    const LPARAM at = MAKELPARAM(r.right * 3 / 10, r.bottom / 4);
+    const LPARAM next = MAKELPARAM(r.right * 3 / 10 + 4, r.bottom / 4 - 4);
+    SendMessageW(plot, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(plot, WM_MOUSEMOVE, MK_LBUTTON, next);
+    SendMessageW(plot, WM_LBUTTONUP, 0, next);
+  }
+  void PressCtrlS() const {
+    SetForegroundWindow(window);
+    INPUT keys[4] = {};
+    for (INPUT& key : keys) key.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = VK_CONTROL;
+    keys[1].ki.wVk = 'S';
+    keys[2].ki.wVk = 'S';
+    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    keys[3].ki.wVk = VK_CONTROL;
+    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, keys, sizeof(INPUT));
+  }
+};
+
+Editor FindEditor(const HostProcess& host, const std::wstring& title) {
+  Editor editor;
+  // Shown once it is whole.
+  WaitFor(host, [&] {
+    editor.window = FindWindowW(L"VeltraneHostEditor", title.c_str());
+    return editor.window != nullptr && IsWindowVisible(editor.window);
+  });
+  if (editor.window == nullptr) return editor;
+  editor.dialog = FindWindowExW(editor.window, nullptr, L"#32770", nullptr);
+  editor.plot = GetDlgItem(editor.dialog, kPlotId);
+  editor.status = FindWindowExW(editor.window, nullptr, L"Static", nullptr);
+  return editor;
+}
+
+bool StatusHas(const HostProcess& host, const Editor& editor, const std::string& text) {
+  return WaitFor(host, [&] { return editor.Status().find(text) != std::string::npos; });
+}
+
+// Real key presses go to whichever window is in front, and other tests' windows share the display:
+// pressed again until the status line says the preset was saved.
+bool SaveWithCtrlS(const HostProcess& host, const Editor& editor) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    editor.PressCtrlS();
+    for (int wait = 0; wait < 100; ++wait, Sleep(10)) {
+      if (editor.Status().find("| saved") != std::string::npos) return true;
+    }
+  }
+  return StatusHas(host, editor, "| saved");
+}
+
+// Answers the question the host asks before closing with unsaved changes.
+bool Answer(const HostProcess& host, int button) {
+  HWND box = nullptr;
+  if (!WaitFor(host, [&] { return (box = FindWindowW(L"#32770", L"veltrane-host")) != nullptr; }))
+    return false;
+  PostMessageW(box, WM_COMMAND, button, 0);
+  return WaitFor(host, [&] { return !IsWindow(box); });
+}
+
+// The point count a preset file holds: 16 bytes a point. (Loading it may add end points.)
+std::string PointCountText(std::size_t points) {
+  return "<SIZE_LSS_PointArray Value=\"" + std::to_string(points * 16) + "\" />";
+}
+
+// Every host of these tests finds no audio device, so that none plays through the machine's speakers
+// and all pace themselves by the clock. Wine takes its audio drivers from this value ("" is none).
+class Edit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Drivers", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &drivers_, nullptr),
+              ERROR_SUCCESS);
+    DWORD size = sizeof previous_;
+    hadAudio_ = RegQueryValueExW(drivers_, L"Audio", nullptr, nullptr, reinterpret_cast<BYTE*>(previous_),
+                                 &size) == ERROR_SUCCESS;
+    RegSetValueExW(drivers_, L"Audio", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof(wchar_t));
+  }
+  void TearDown() override {
+    if (hadAudio_) {
+      RegSetValueExW(drivers_, L"Audio", 0, REG_SZ, reinterpret_cast<const BYTE*>(previous_),
+                     static_cast<DWORD>((wcslen(previous_) + 1) * sizeof(wchar_t)));
+    } else {
+      RegDeleteValueW(drivers_, L"Audio");
+    }
+    RegCloseKey(drivers_);
+  }
+
+  TemporaryFolder folder;
+
+ private:
+  HKEY drivers_ = nullptr;
+  bool hadAudio_ = false;
+  wchar_t previous_[256] = {};
+};
+
+TEST_F(Edit, OpensTitledWithThePresetCountsTheNoticesAndSavesOnCtrlS) {
+  const std::string saved = folder / "saved.xml";
+  ASSERT_EQ(RunHost({"preset", kPresets + "/octave-up.xml", "--out", folder / "reference.xml"}).exitCode, 0);
+  HostProcess host({"edit", kPresets + "/octave-up.xml", "--out", saved});
+  const Editor editor = FindEditor(host, L"octave-up.xml - veltrane-host");
+  ASSERT_NE(editor.window, nullptr) << host.Wait(0).errors;
+  ASSERT_NE(editor.plot, nullptr);
+  ASSERT_NE(editor.status, nullptr);
+
+  // The client area: the settings window, and one line of status below it.
+  RECT client, dialog, status;
+  GetClientRect(editor.window, &client);
+  GetWindowRect(editor.dialog, &dialog);
+  GetWindowRect(editor.status, &status);
+  EXPECT_EQ(client.right, dialog.right - dialog.left);
+  EXPECT_GT(client.bottom, dialog.bottom - dialog.top + (status.bottom - status.top));
+  EXPECT_LT(client.bottom, dialog.bottom - dialog.top + 3 * (status.bottom - status.top));
+  EXPECT_EQ(GetWindowLongW(editor.window, GWL_STYLE) & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
+  EXPECT_EQ(editor.Status(), "3 points | 0 changes");
+
+  // Saved as it was opened: what veltrane-host preset writes for the same preset.
+  ASSERT_TRUE(SaveWithCtrlS(host, editor)) << editor.Status();
+  EXPECT_TRUE(ReadBytes(saved) == ReadBytes(folder / "reference.xml"));
+
+  editor.AddPointFarFromTheCurve();
+  EXPECT_TRUE(StatusHas(host, editor, "4 points | 1 change | unsaved")) << editor.Status();
+  SendMessageW(GetDlgItem(editor.dialog, kLogScaleId), BM_CLICK, 0, 0);
+  EXPECT_TRUE(StatusHas(host, editor, "4 points | 2 changes | unsaved")) << editor.Status();
+  ASSERT_TRUE(SaveWithCtrlS(host, editor)) << editor.Status();
+  EXPECT_THAT(ReadBytes(saved), HasSubstr(PointCountText(4)));
+  EXPECT_THAT(ReadBytes(saved), HasSubstr("<isDB_Scale Value=\"1\" />"));
+
+  // Nothing unsaved: it closes without asking.
+  PostMessageW(editor.window, WM_CLOSE, 0, 0);
+  const HostResult result = host.Wait(kPatienceMs);
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.errors, "");
+}
+
+TEST_F(Edit, ClosingWithUnsavedChangesAsksFirst) {
+  const struct {
+    std::vector<int> answers;  // to one close each
+    bool saved;
+  } cases[] = {{{IDCANCEL, IDNO}, false}, {{IDYES}, true}};
+  for (const auto& c : cases) {
+    const std::string saved = folder / "saved.xml";
+    std::remove(saved.c_str());
+    HostProcess host({"edit", kPresets + "/identity.xml", "--out", saved});
+    const Editor editor = FindEditor(host, L"identity.xml - veltrane-host");
+    ASSERT_NE(editor.window, nullptr) << host.Wait(0).errors;
+    editor.AddPointFarFromTheCurve();
+    ASSERT_TRUE(StatusHas(host, editor, "unsaved"));
+    for (const int answer : c.answers) {
+      PostMessageW(editor.window, WM_CLOSE, 0, 0);
+      ASSERT_TRUE(Answer(host, answer)) << "answer " << answer;
+    }
+    const HostResult result = host.Wait(kPatienceMs);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(GetFileAttributesA(saved.c_str()) != INVALID_FILE_ATTRIBUTES, c.saved);
+    if (c.saved) {
+      EXPECT_THAT(ReadBytes(saved), HasSubstr(PointCountText(3)));
+    }
+  }
+}
+
+// The stream position the status line shows; it is cut to hundredths of a second, never ahead.
+std::int64_t PositionShown(const Editor& editor) {
+  const std::string status = editor.Status();
+  const std::size_t end = status.rfind(" s");
+  const std::size_t start = status.rfind(' ', end - 1);
+  if (end == std::string::npos || start == std::string::npos) return -1;
+  const double seconds = std::stod(status.substr(start + 1, end - start - 1));
+  return static_cast<std::int64_t>(std::llround(seconds * 100.0)) * kRate / 100;
+}
+
+std::int64_t NoticeFrame(const std::string& output) {
+  long long frame = -1;
+  const std::size_t at = output.find("notice 1 at frame ");
+  if (at != std::string::npos) std::sscanf(output.c_str() + at, "notice 1 at frame %lld", &frame);
+  return frame;
+}
+
+// An edit made while the file plays changes what is played from the next hop after it on, and
+// nothing before it. The stream position the status line showed before the edit bounds the edit from
+// below; the one the host logged when the change notice arrived, after the edit, bounds it from above.
+TEST_F(Edit, AnEditWhilePlayingChangesTheRecordAfterItAndOnlyAfterIt) {
+  Audio input;
+  input.sampleRate = kRate;
+  input.channels = {Tone(440.0, kRate, 2 * kRate, 0.3f), Tone(1000.0, kRate, 2 * kRate, 0.3f)};
+  WriteAudio(folder / "in.wav", input);
+  Audio looped = input;
+  for (int copy = 1; copy < 5; ++copy) {
+    for (std::size_t c = 0; c < 2; ++c) {
+      looped.channels[c].insert(looped.channels[c].end(), input.channels[c].begin(), input.channels[c].end());
+    }
+  }
+  WriteAudio(folder / "looped.wav", looped);
+  const std::string identity = kPresets + "/identity.xml";
+  const HostResult reference = RunHost({"process", folder / "looped.wav", folder / "reference.wav",
+                                        "--preset", identity, "--no-latency-compensation"});
+  ASSERT_EQ(reference.exitCode, 0) << reference.errors;
+
+  HostProcess host({"edit", identity, "--out", folder / "p.xml", "--play", folder / "in.wav", "--record",
+                    folder / "record.wav"});
+  const Editor editor = FindEditor(host, L"identity.xml - veltrane-host");
+  ASSERT_NE(editor.window, nullptr) << host.Wait(0).errors;
+  ASSERT_TRUE(WaitFor(host, [&] { return PositionShown(editor) >= kRate; })) << editor.Status();
+  const std::int64_t before = PositionShown(editor);
+  editor.AddPointFarFromTheCurve();
+  ASSERT_TRUE(StatusHas(host, editor, "1 change"));
+  ASSERT_TRUE(WaitFor(host, [&] { return PositionShown(editor) >= before + kRate; })) << editor.Status();
+  PostMessageW(editor.window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(Answer(host, IDNO));
+  const HostResult result = host.Wait(kPatienceMs);
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  // No output device here: said once, and the editor ran on.
+  EXPECT_THAT(result.errors, HasSubstr("no audio output device"));
+  EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+
+  const std::int64_t notice = NoticeFrame(result.output);
+  ASSERT_GE(notice, before) << result.output;
+  const Audio record = ReadAudio(folder / "record.wav");
+  const Audio expected = ReadAudio(folder / "reference.wav");
+  // Every block that starts after the notice was read is processed after the edit; its first hop
+  // takes the new curve, or the next one when the editor held the map's lock just then.
+  const std::int64_t heardBy = notice + kBlockFrames + 2 * kHopFrames;
+  const std::int64_t compared = heardBy + 8192;
+  ASSERT_GE(static_cast<std::int64_t>(record.frames()), compared);
+  std::int64_t firstDifference = -1;
+  for (std::int64_t n = 0; n < compared && firstDifference < 0; ++n) {
+    for (std::size_t c = 0; c < 2; ++c) {
+      if (record.channels[c][n] != expected.channels[c][n]) firstDifference = n;
+    }
+  }
+  EXPECT_GE(firstDifference, before) << "before " << before << ", notice " << notice;
+  EXPECT_LE(firstDifference, heardBy) << "before " << before << ", notice " << notice;
+  // Once the frames after the edit fill the analysis window, the sound is plainly another.
+  double difference = 0.0, power = 0.0;
+  for (std::int64_t n = heardBy + 4096; n < compared; ++n) {
+    const double d = record.channels[0][n] - expected.channels[0][n];
+    difference += d * d;
+    power += double{expected.channels[0][n]} * expected.channels[0][n];
+  }
+  EXPECT_GT(difference, 0.1 * power);
+}
+
+}  // namespace
+}  // namespace veltrane::host::testing
