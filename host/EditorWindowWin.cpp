@@ -146,6 +146,10 @@ LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_SETFOCUS:
+      // The keyboard belongs to the settings window: its Log scale box answers the space bar.
+      SetFocus(settings_);
+      return 0;
     case WM_CLOSE:
       OnClose();
       return 0;
