@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DefaultAudioOutput.h"
+#include "Utf16.h"
 
 namespace veltrane::host {
 
@@ -18,9 +19,7 @@ constexpr GUID kFloatSubtype = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0
 std::string WaveOutError(MMRESULT result) {
   wchar_t text[MAXERRORLENGTH] = {};
   waveOutGetErrorTextW(result, text, MAXERRORLENGTH);
-  std::string narrow;
-  for (const wchar_t* c = text; *c != 0; ++c) narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
-  return narrow.empty() ? "error " + std::to_string(result) : narrow;
+  return text[0] != 0 ? ToUtf8(text) : "error " + std::to_string(result);
 }
 
 // waveOut with a few buffers in flight: Play fills the next one and waits, when all are queued, for

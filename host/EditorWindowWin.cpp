@@ -31,11 +31,6 @@ void RegisterEditorClass(WNDPROC procedure) {
   }
 }
 
-std::wstring Wide(const std::string& utf8) {
-  const Utf16String text = ToUtf16(utf8);
-  return std::wstring(text.begin(), text.end());
-}
-
 }  // namespace
 
 EditorWindow::EditorWindow(const EffectInstance& instance, PresetAddress target,
@@ -43,9 +38,9 @@ EditorWindow::EditorWindow(const EffectInstance& instance, PresetAddress target,
                            const std::string& playName)
     : instance_(instance),
       target_(std::move(target)),
-      name_(Wide(presetName)),
+      name_(ToUtf16(presetName)),
       player_(player),
-      playName_(Wide(playName)) {
+      playName_(ToUtf16(playName)) {
   Build();
 }
 
@@ -190,7 +185,7 @@ bool EditorWindow::Save() {
   try {
     SavePresetInstance(instance_, target_);
   } catch (const std::exception& error) {
-    const std::wstring text = L"Nothing was saved: " + Wide(error.what());
+    const std::wstring text = L"Nothing was saved: " + ToUtf16(error.what());
     MessageBoxW(window_, text.c_str(), kBoxTitle, MB_OK | MB_ICONERROR);
     return false;
   }
@@ -208,9 +203,9 @@ void EditorWindow::UpdateStatus() {
   if (player_ != nullptr) {
     // Hundredths cut off, not rounded: the position shown is never ahead of the stream.
     const long long hundredths = player_->framesPlayed() * 100 / player_->sampleRate();
-    wchar_t seconds[32];
-    swprintf(seconds, 32, L"%lld.%02lld s", hundredths / 100, hundredths % 100);
-    text += L" | " + playName_ + (player_->playing() ? L" " : L" stopped at ") + seconds;
+    const std::wstring fraction = std::to_wstring(hundredths % 100);
+    text += L" | " + playName_ + (player_->playing() ? L" " : L" stopped at ") +
+            std::to_wstring(hundredths / 100) + (fraction.size() < 2 ? L".0" : L".") + fraction + L" s";
   }
   SetWindowTextW(status_, text.c_str());
 }

@@ -14,6 +14,7 @@ StreamPlayer::StreamPlayer(const EffectInstance& instance, const std::string& in
     channel.assign(kBlockFrames, 0.0f);
     pointers_.push_back(channel.data());
   }
+  unfilled_ = pointers_;
   if (!record.empty()) {
     record_ = std::make_unique<AudioWriter>(record, reader_.channels(), reader_.sampleRate(),
                                             SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -65,9 +66,8 @@ void StreamPlayer::FillBlock() {
   std::size_t frames = 0;
   bool rewound = false;
   while (frames < kBlockFrames) {
-    std::vector<float*> at(pointers_);
-    for (float*& p : at) p += frames;
-    const std::size_t got = reader_.Read(at.data(), kBlockFrames - frames);
+    for (std::size_t c = 0; c < pointers_.size(); ++c) unfilled_[c] = pointers_[c] + frames;
+    const std::size_t got = reader_.Read(unfilled_.data(), kBlockFrames - frames);
     if (got > 0) {
       frames += got;
       rewound = false;

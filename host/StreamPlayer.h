@@ -54,6 +54,7 @@ class StreamPlayer {
   std::unique_ptr<AudioOutput> output_;
   std::vector<std::vector<float>> storage_;
   std::vector<float*> pointers_;
+  std::vector<float*> unfilled_;  // where FillBlock reads to next
   bool streamOpen_ = false;
   std::atomic<bool> stopping_{false};
   std::atomic<std::int64_t> played_{0};

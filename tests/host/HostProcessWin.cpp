@@ -59,10 +59,7 @@ std::wstring ProgramPath() {
 HostProcess::HostProcess(const std::vector<std::string>& arguments) {
   const std::wstring program = ProgramPath();
   std::wstring commandLine = Quote(program);
-  for (const std::string& argument : arguments) {
-    const Utf16String wide = ToUtf16(argument);
-    commandLine += L" " + Quote(std::wstring(wide.begin(), wide.end()));
-  }
+  for (const std::string& argument : arguments) commandLine += L" " + Quote(ToUtf16(argument));
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outRead, outWrite, errRead, errWrite;
   if (!CreatePipe(&outRead, &outWrite, &inherit, 0) || !CreatePipe(&errRead, &errWrite, &inherit, 0)) {
