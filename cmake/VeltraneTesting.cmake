@@ -12,16 +12,20 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# veltrane_add_gtest(NAME SOURCES... [LIBS ...]): one test program, linking the layers it tests (LIBS);
-# its tests are listed under the build's group name (native., native-asan., win32.) so each target's
-# results stand apart.
+# veltrane_add_gtest(NAME SOURCES... [LIBS ...] [RESOURCE_LOCK NAME]): one test program, linking the
+# layers it tests (LIBS); its tests are listed under the build's group name (native., native-asan.,
+# win32.) so each target's results stand apart. Tests sharing a RESOURCE_LOCK never run at once.
 function(veltrane_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  set(lock)
+  if(ARG_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock veltrane_test_support ${ARG_LIBS})
   gtest_discover_tests(${name}
     TEST_PREFIX "${VELTRANE_TARGET}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${VELTRANE_TARGET} TIMEOUT 600)
+    PROPERTIES LABELS ${VELTRANE_TARGET} TIMEOUT 600 ${lock})
 endfunction()

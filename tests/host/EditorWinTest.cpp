@@ -36,12 +36,6 @@ bool WaitFor(const HostProcess& host, Ready ready) {
   return false;
 }
 
-std::wstring Text(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, 512);
-  return text;
-}
-
 // The editor's window and the parts of it a test reaches: the settings dialog, its plot, the status line.
 struct Editor {
   HWND window = nullptr;
@@ -50,10 +44,11 @@ struct Editor {
   HWND status = nullptr;
 
   std::string Status() const {
-    const std::wstring wide = Text(status);
-    return std::string(wide.begin(), wide.end());
+    wchar_t text[512] = {};
+    GetWindowTextW(status, text, 512);
+    return std::string(text, text + wcslen(text));
   }
-  // A point added where no point is near: a quarter down and a third across the plot window.
+  // A point added where no point is near: a quarter down and three tenths across the plot window.
   void AddPointFarFromTheCurve() const {
     RECT r;
     GetClientRect(plot, &r);
@@ -107,11 +102,16 @@ bool SaveWithCtrlS(const HostProcess& host, const Editor& editor) {
   return StatusHas(host, editor, "| saved");
 }
 
-// Answers the question the host asks before closing with unsaved changes.
-bool Answer(const HostProcess& host, int button) {
+// Answers the question the editor asks before closing with unsaved changes.
+bool Answer(const HostProcess& host, const Editor& editor, int button) {
   HWND box = nullptr;
-  if (!WaitFor(host, [&] { return (box = FindWindowW(L"#32770", L"veltrane-host")) != nullptr; }))
+  const auto asked = [&] {
+    for (box = nullptr; (box = FindWindowExW(nullptr, box, L"#32770", L"veltrane-host")) != nullptr;) {
+      if (GetWindow(box, GW_OWNER) == editor.window) return true;
+    }
     return false;
+  };
+  if (!WaitFor(host, asked)) return false;
   PostMessageW(box, WM_COMMAND, button, 0);
   return WaitFor(host, [&] { return !IsWindow(box); });
 }
@@ -121,42 +121,55 @@ std::string PointCountText(std::size_t points) {
   return "<SIZE_LSS_PointArray Value=\"" + std::to_string(points * 16) + "\" />";
 }
 
+// The stream position the status line shows; it is cut to hundredths of a second, never ahead.
+std::int64_t PositionShown(const Editor& editor) {
+  const std::string status = editor.Status();
+  const std::size_t end = status.rfind(" s");
+  if (end == std::string::npos || end == 0) return -1;
+  const std::size_t start = status.rfind(' ', end - 1);
+  if (start == std::string::npos) return -1;
+  const double seconds = std::stod(status.substr(start + 1, end - start - 1));
+  return std::llround(seconds * 100.0) * kRate / 100;
+}
+
+std::int64_t NoticeFrame(const std::string& output) {
+  long long frame = -1;
+  const std::size_t at = output.find("notice 1 at frame ");
+  if (at != std::string::npos) std::sscanf(output.c_str() + at, "notice 1 at frame %lld", &frame);
+  return frame;
+}
+
 // Every host of these tests finds no audio device, so that none plays through the machine's speakers
-// and all pace themselves by the clock. Wine takes its audio drivers from this value ("" is none).
+// and all pace themselves by the clock: Wine takes its audio drivers from this value, and "" is none.
+// It stays set, as scripts/wine-prefix sets it in the tests' prefix: test programs running at once
+// would undo each other's restoring.
 class Edit : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Drivers", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &drivers_, nullptr),
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Drivers", L"Audio", REG_SZ, L"",
+                              sizeof(wchar_t)),
               ERROR_SUCCESS);
-    DWORD size = sizeof previous_;
-    hadAudio_ = RegQueryValueExW(drivers_, L"Audio", nullptr, nullptr, reinterpret_cast<BYTE*>(previous_),
-                                 &size) == ERROR_SUCCESS;
-    RegSetValueExW(drivers_, L"Audio", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof(wchar_t));
   }
-  void TearDown() override {
-    if (hadAudio_) {
-      RegSetValueExW(drivers_, L"Audio", 0, REG_SZ, reinterpret_cast<const BYTE*>(previous_),
-                     static_cast<DWORD>((wcslen(previous_) + 1) * sizeof(wchar_t)));
-    } else {
-      RegDeleteValueW(drivers_, L"Audio");
-    }
-    RegCloseKey(drivers_);
+
+  // A copy of an example preset under a name no other run uses, since the window is found by its title.
+  std::string Preset(const std::string& example) {
+    const std::string name = example + "-" + std::to_string(GetCurrentProcessId()) + ".xml";
+    const std::string path = folder / name;
+    CopyFileA((kPresets + "/" + example + ".xml").c_str(), path.c_str(), FALSE);
+    title = std::wstring(name.begin(), name.end()) + L" - veltrane-host";
+    return path;
   }
 
   TemporaryFolder folder;
-
- private:
-  HKEY drivers_ = nullptr;
-  bool hadAudio_ = false;
-  wchar_t previous_[256] = {};
+  std::wstring title;
 };
 
 TEST_F(Edit, OpensTitledWithThePresetCountsTheNoticesAndSavesOnCtrlS) {
+  const std::string preset = Preset("octave-up");
   const std::string saved = folder / "saved.xml";
-  ASSERT_EQ(RunHost({"preset", kPresets + "/octave-up.xml", "--out", folder / "reference.xml"}).exitCode, 0);
-  HostProcess host({"edit", kPresets + "/octave-up.xml", "--out", saved});
-  const Editor editor = FindEditor(host, L"octave-up.xml - veltrane-host");
+  ASSERT_EQ(RunHost({"preset", preset, "--out", folder / "reference.xml"}).exitCode, 0);
+  HostProcess host({"edit", preset, "--out", saved});
+  const Editor editor = FindEditor(host, title);
   ASSERT_NE(editor.window, nullptr) << host.Wait(0).errors;
   ASSERT_NE(editor.plot, nullptr);
   ASSERT_NE(editor.status, nullptr);
@@ -198,15 +211,15 @@ TEST_F(Edit, ClosingWithUnsavedChangesAsksFirst) {
   } cases[] = {{{IDCANCEL, IDNO}, false}, {{IDYES}, true}};
   for (const auto& c : cases) {
     const std::string saved = folder / "saved.xml";
-    std::remove(saved.c_str());
-    HostProcess host({"edit", kPresets + "/identity.xml", "--out", saved});
-    const Editor editor = FindEditor(host, L"identity.xml - veltrane-host");
+    DeleteFileA(saved.c_str());
+    HostProcess host({"edit", Preset("identity"), "--out", saved});
+    const Editor editor = FindEditor(host, title);
     ASSERT_NE(editor.window, nullptr) << host.Wait(0).errors;
     editor.AddPointFarFromTheCurve();
     ASSERT_TRUE(StatusHas(host, editor, "unsaved"));
     for (const int answer : c.answers) {
       PostMessageW(editor.window, WM_CLOSE, 0, 0);
-      ASSERT_TRUE(Answer(host, answer)) << "answer " << answer;
+      ASSERT_TRUE(Answer(host, editor, answer)) << "answer " << answer;
     }
     const HostResult result = host.Wait(kPatienceMs);
     EXPECT_EQ(result.exitCode, 0) << result.errors;
@@ -217,24 +230,7 @@ TEST_F(Edit, ClosingWithUnsavedChangesAsksFirst) {
   }
 }
 
-// The stream position the status line shows; it is cut to hundredths of a second, never ahead.
-std::int64_t PositionShown(const Editor& editor) {
-  const std::string status = editor.Status();
-  const std::size_t end = status.rfind(" s");
-  const std::size_t start = status.rfind(' ', end - 1);
-  if (end == std::string::npos || start == std::string::npos) return -1;
-  const double seconds = std::stod(status.substr(start + 1, end - start - 1));
-  return static_cast<std::int64_t>(std::llround(seconds * 100.0)) * kRate / 100;
-}
-
-std::int64_t NoticeFrame(const std::string& output) {
-  long long frame = -1;
-  const std::size_t at = output.find("notice 1 at frame ");
-  if (at != std::string::npos) std::sscanf(output.c_str() + at, "notice 1 at frame %lld", &frame);
-  return frame;
-}
-
-// An edit made while the file plays changes what is played from the next hop after it on, and
+// An edit made while a file plays changes what is played from the next hop after it on, and
 // nothing before it. The stream position the status line showed before the edit bounds the edit from
 // below; the one the host logged when the change notice arrived, after the edit, bounds it from above.
 TEST_F(Edit, AnEditWhilePlayingChangesTheRecordAfterItAndOnlyAfterIt) {
@@ -249,14 +245,14 @@ TEST_F(Edit, AnEditWhilePlayingChangesTheRecordAfterItAndOnlyAfterIt) {
     }
   }
   WriteAudio(folder / "looped.wav", looped);
-  const std::string identity = kPresets + "/identity.xml";
+  const std::string identity = Preset("identity");
   const HostResult reference = RunHost({"process", folder / "looped.wav", folder / "reference.wav",
                                         "--preset", identity, "--no-latency-compensation"});
   ASSERT_EQ(reference.exitCode, 0) << reference.errors;
 
   HostProcess host({"edit", identity, "--out", folder / "p.xml", "--play", folder / "in.wav", "--record",
                     folder / "record.wav"});
-  const Editor editor = FindEditor(host, L"identity.xml - veltrane-host");
+  const Editor editor = FindEditor(host, title);
   ASSERT_NE(editor.window, nullptr) << host.Wait(0).errors;
   ASSERT_TRUE(WaitFor(host, [&] { return PositionShown(editor) >= kRate; })) << editor.Status();
   const std::int64_t before = PositionShown(editor);
@@ -264,7 +260,7 @@ TEST_F(Edit, AnEditWhilePlayingChangesTheRecordAfterItAndOnlyAfterIt) {
   ASSERT_TRUE(StatusHas(host, editor, "1 change"));
   ASSERT_TRUE(WaitFor(host, [&] { return PositionShown(editor) >= before + kRate; })) << editor.Status();
   PostMessageW(editor.window, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(Answer(host, IDNO));
+  ASSERT_TRUE(Answer(host, editor, IDNO));
   const HostResult result = host.Wait(kPatienceMs);
   ASSERT_EQ(result.exitCode, 0) << result.errors;
   // No output device here: said once, and the editor ran on.
