@@ -31,6 +31,7 @@ class EditorWindow {
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Build();
+  void Release() noexcept;
   void OnChangeNotice();
   void OnClose();
   bool Save();

@@ -41,12 +41,22 @@ EditorWindow::EditorWindow(const EffectInstance& instance, PresetAddress target,
       name_(ToUtf16(presetName)),
       player_(player),
       playName_(ToUtf16(playName)) {
-  Build();
+  // A half-built window goes at once: the settings window must not outlive the instance's Free.
+  try {
+    Build();
+  } catch (...) {
+    Release();
+    throw;
+  }
 }
 
-EditorWindow::~EditorWindow() {
+EditorWindow::~EditorWindow() { Release(); }
+
+void EditorWindow::Release() noexcept {
   if (window_ != nullptr) DestroyWindow(window_);
+  window_ = nullptr;
   if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
+  accelerators_ = nullptr;
 }
 
 void EditorWindow::Build() {
