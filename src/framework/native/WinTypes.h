@@ -24,6 +24,11 @@ struct RECT {
   LONG bottom;
 };
 
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DASH = 1;
 inline constexpr int PS_DOT = 2;
