@@ -3,8 +3,8 @@
  *
  * Veltrane is a 32-bit Windows DLL (veltrane.dll) and, for Linux, a shared library (libveltrane.so)
  * with the same exports. A host loads it and finds the functions below by their plain names
- * (GetProcAddress / dlsym); every function pointer type is given as well. Thirteen exports today
- * (VELTRANE_EXPORTS lists them); CreateSettingsWindow arrives with the editor.
+ * (GetProcAddress / dlsym); every function pointer type is given as well. The fourteen exports are
+ * listed by VELTRANE_EXPORTS.
  *
  * Units: a "sample" is one 32-bit IEEE float of one channel. Counts of samples are per channel.
  * All text is UTF-16 (VeltraneChar16). All results are 32-bit integers.
@@ -25,8 +25,7 @@
  *   3. SetStreamCallBack before the first ProcessStream.
  *   4. OpenStream before ProcessStream and GetDelay; ProcessStream repeatedly; CloseStream ends the
  *      stream. After CloseStream or LoadPreset, open the stream again before processing.
- *   5. SavePreset, SavePresetXml, LoadPreset (and CreateSettingsWindow, once exported) while the
- *      instance exists.
+ *   5. SavePreset, SavePresetXml, LoadPreset and CreateSettingsWindow while the instance exists.
  *   6. Free last, after the settings window of the instance has been destroyed.
  *
  * No C++ exception and no error code crosses this interface: a refused request returns 0.
@@ -67,6 +66,7 @@
   X(SavePresetXml)          \
   X(CopySettings)           \
   X(Free)                   \
+  X(CreateSettingsWindow)   \
   X(OpenStream)             \
   X(SetStreamCallBack)      \
   X(ProcessStream)          \
@@ -202,10 +202,11 @@ int32_t VELTRANE_CALL CopySettings(CEffectInstance** out, CEffectInstance* sourc
 /* [main-thread] Releases the instance and everything it owns. Null is ignored. */
 void VELTRANE_CALL Free(CEffectInstance* instance);
 
-/* Not exported yet: arrives with the editor, and is not in VELTRANE_EXPORTS until then.
- * [main-thread] Creates the settings window as a child of parent and returns its handle, or 0 when no
- * window was created. It lives on the calling thread and posts WM_COMMAND (wParam 0x04000000, lParam
- * the settings window) to parent after every edit. Destroy it before Free. */
+/* [main-thread] Creates the settings window of instance as a child of parent, not yet visible, and
+ * returns its handle, or 0 when no window was created (always 0 on Linux, where the editor is not
+ * built). The window runs on the calling thread, whose message loop must serve it; it posts WM_COMMAND
+ * (wParam 0x04000000, lParam the settings window) to parent after every change of the curve or of the
+ * scale. The host destroys it (DestroyWindow) before Free. */
 VeltraneWindow VELTRANE_CALL CreateSettingsWindow(VeltraneWindow parent, CEffectInstance* instance);
 
 /* [main-thread] Opens (or reopens from silence) a stream of format->channelCount channels at
