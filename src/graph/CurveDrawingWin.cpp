@@ -15,17 +15,6 @@ namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;  // every bit set: ANDed with it, a pixel stays as it is
 
-BITMAPINFO TopDownInfo(int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
-
 // The pixels one marker paints about its point: an Ellipse drawn alone with the context's own pen
 // and brush into an image of its own, and read back. GDI draws it alike at every integer position.
 // Empty when the system refuses the image.
@@ -34,7 +23,7 @@ std::vector<POINT> MarkerPixels(CDC& dc, int radius) {
   const int size = 2 * centre;
   CDC probe;
   if (!probe.CreateCompatibleDC(&dc)) return {};
-  const BITMAPINFO info = TopDownInfo(size, size);
+  const BITMAPINFO info = CBitmap::TopDownInfo(size, size);
   void* bits = nullptr;
   CBitmap image;
   image.Attach(::CreateDIBSection(dc.m_hDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
@@ -66,7 +55,7 @@ void DrawImage(CDC& dc, const CurveRaster& raster) {
     std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
     for (int x = 0; x < width; ++x) row[x] = painted[x] ? 0 : kWhite;
   }
-  const BITMAPINFO info = TopDownInfo(width, height);
+  const BITMAPINFO info = CBitmap::TopDownInfo(width, height);
   ::StretchDIBits(dc.m_hDC, rect.left, rect.top, width, height, 0, 0, width, height, pixels.data(), &info,
                   DIB_RGB_COLORS, SRCAND);
 }

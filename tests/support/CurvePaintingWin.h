@@ -40,13 +40,7 @@ class Canvas {
   // GetDIBits asks.
   std::vector<std::uint32_t> Pixels() {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -height_;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = CBitmap::TopDownInfo(width_, height_);
     dc_.SelectObject(old_);
     ::GetDIBits(dc_.m_hDC, bitmap_, 0, height_, pixels.data(), &info, DIB_RGB_COLORS);
     dc_.SelectObject(bitmap_);
