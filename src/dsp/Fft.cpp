@@ -6,6 +6,7 @@
 #include <new>
 
 #include "dsp/AlignedBuffer.h"
+#include "dsp/FftPlanner.h"
 #include "dsp/FftWisdom.h"
 
 namespace veltrane::dsp {
@@ -42,6 +43,7 @@ namespace {
 struct PlanTable {
   ~PlanTable() {
     for (FftPlans& plans : byOrder) DestroyFftPlans(plans);
+    ReleaseFftPlanner();
   }
   std::mutex lock;
   bool wisdomImported = false;

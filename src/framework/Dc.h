@@ -98,4 +98,16 @@ class CBitmap : public CGdiObject {
   // False when the system refuses; the bitmap then stays empty.
   bool CreateCompatibleBitmap(const CDC& dc, int width, int height) noexcept;
   operator HBITMAP() const noexcept { return static_cast<HBITMAP>(GetSafeHandle()); }  // NOLINT
+
+  // Rows of 32-bit pixels from the top down: how the map's pixels are read and written in bulk.
+  static BITMAPINFO TopDownInfo(int width, int height) noexcept {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+  }
 };

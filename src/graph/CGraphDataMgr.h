@@ -13,6 +13,8 @@
 #include "graph/GraphPointList.h"
 #include "graph/PointArrayBlock.h"
 
+class CDC;
+
 // The frequency map: the sorted curve of points, the axes' ranges and scale modes, and what the editor
 // needs to draw and edit it. Threads: the editor's thread owns everything except the curve copy; the
 // points are changed only by the map's own operations, each holding the map's mutex, and the audio
@@ -35,7 +37,7 @@ class CGraphDataMgr : public CurveSource {
   const GraphPointList& points() const noexcept { return points_; }
 
   // Model and storage [main-thread].
-  // Every field but the GDI objects and their displaced-object slots; the points by Assign.
+  // Every field but the GDI objects; the points by Assign.
   void CopyFrom(const CGraphDataMgr& source);
   void ExportPoints(PointArrayBlock& out) const;
   void ImportPoints(const PointArrayBlock& in);
@@ -78,6 +80,19 @@ class CGraphDataMgr : public CurveSource {
   void MovePointToPixel(int index, const POINT& pixel);
   void SetCursorPoint(const POINT& pixel) noexcept;
 
+  // Drawing [main-thread], Windows only, into the plotter's memory context: each part only when its
+  // flag marks it changed. Every pen or font selected is deselected before returning; Paint leaves the
+  // stock black brush selected.
+  void Layout(CDC* dc, const RECT& area);
+  bool Paint(CDC* dc);
+  void DrawLabels(CDC* dc);
+  void DrawTitles(CDC* dc);
+  void DrawGrid(CDC* dc) const;
+  void DrawBandLines(CDC* dc) const;
+  void DrawCursorReadout(CDC* dc);
+  void MeasureYLabels(CDC* dc, SIZE& size) const;
+  void PrepareDC(CDC* dc) const;
+
   // Value conversions of a scale switch, for one axis: from linear to dB, from dB to linear, or kept.
   static double ConvertPointScale(double value, bool wasLog, bool isLog) noexcept;
   void ConvertRangeScale(bool newLogX, bool newLogY, double& newXMin, double& newXMax, double& newYMin,
@@ -111,10 +126,8 @@ class CGraphDataMgr : public CurveSource {
   RECT yLabelRect = {0, 0, 0, 0};
   RECT yTitleRect = {0, 0, 0, 0};
   CFont font;
-  HGDIOBJ oldFont = nullptr;
   CPen dashPen;
   CPen dotPen;
-  HGDIOBJ oldPen = nullptr;
   std::int32_t markerRadius = 3;
   bool confirmAdd = false;
   CString yTitle = L"Y";

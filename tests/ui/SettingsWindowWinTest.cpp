@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -10,6 +12,26 @@
 #include "StreamHost.h"
 #include "plugin/CEffectInstance.h"
 #include "veltrane/veltrane.h"
+
+// Live allocations of the whole program, to see a window's objects go with it.
+std::atomic<long> liveAllocations{0};
+
+void* operator new(std::size_t size) {
+  void* block = std::malloc(size != 0 ? size : 1);
+  if (block == nullptr) throw std::bad_alloc();
+  ++liveAllocations;
+  return block;
+}
+// The replacement's own pair: blocks from the operator new above are malloc's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* block) noexcept {
+  if (block == nullptr) return;
+  --liveAllocations;
+  std::free(block);
+}
+#pragma GCC diagnostic pop
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 namespace {
 
@@ -58,9 +80,13 @@ class SettingsWindow : public ::testing::Test {
     Free(instance);
   }
 
-  void Open() {
-    dialog = static_cast<HWND>(CreateSettingsWindow(host, instance));
+  // Shown, as a host shows it: only a visible window paints, and a paint is what tells a changed curve
+  // from one already notified.
+  void Open(CEffectInstance* edited = nullptr) {
+    dialog = static_cast<HWND>(CreateSettingsWindow(host, edited != nullptr ? edited : instance));
     ASSERT_NE(dialog, nullptr);
+    ::ShowWindow(host, SW_SHOWNOACTIVATE);
+    ::ShowWindow(dialog, SW_SHOWNOACTIVATE);
     plot = ::GetDlgItem(dialog, kPlotId);
     ASSERT_NE(plot, nullptr);
   }
@@ -132,6 +158,10 @@ TEST_F(SettingsWindow, APressNearAPointSelectsItAndARightClickCancelsTheDrag) {
   Served();
   notices.clear();
   const POINT before = PixelOf(1);
+  // The drag starts from the pixel the map gives the point's value, which its mapping may put a pixel
+  // beside the pixel the point was made at; a cancelled drag goes back there.
+  POINT start;
+  Map().GetPointPixel(start, 1);
   Mouse(WM_LBUTTONDOWN, POINT{before.x + 3, before.y + 2});
   EXPECT_EQ(Count(), 3);
   EXPECT_EQ(::GetCapture(), plot);
@@ -139,8 +169,8 @@ TEST_F(SettingsWindow, APressNearAPointSelectsItAndARightClickCancelsTheDrag) {
   EXPECT_NE(PixelOf(1).x, before.x);
   Mouse(WM_RBUTTONDOWN, POINT{before.x + 30, before.y + 30});
   EXPECT_EQ(::GetCapture(), nullptr);
-  EXPECT_EQ(PixelOf(1).x, before.x);
-  EXPECT_EQ(PixelOf(1).y, before.y);
+  EXPECT_EQ(PixelOf(1).x, start.x);
+  EXPECT_EQ(PixelOf(1).y, start.y);
   ExpectOneNoticePerChange(1);
 }
 
@@ -248,11 +278,15 @@ TEST_F(SettingsWindow, OpeningAppliesTheStoredScale) {
   }
 }
 
+// Every load leaves at least the two ends, so only an instance made without a load has no points.
 TEST_F(SettingsWindow, AnEmptyMapGetsItsCornerPoints) {
-  Map().ImportPoints(PointArrayBlock{});
-  ASSERT_TRUE(Map().IsEmpty());
-  Open();
-  EXPECT_EQ(Count(), 2);
+  CEffectInstance fresh;
+  fresh.map.SetRange(10.0, 22050.0, 10.0, 22050.0);
+  ASSERT_TRUE(fresh.map.IsEmpty());
+  Open(&fresh);
+  EXPECT_EQ(fresh.map.points().Count(), 2);
+  ::DestroyWindow(dialog);
+  dialog = nullptr;
 }
 
 TEST_F(SettingsWindow, EachLogScaleClickPostsOnceAndANewWindowShowsTheScale) {
@@ -266,10 +300,17 @@ TEST_F(SettingsWindow, EachLogScaleClickPostsOnceAndANewWindowShowsTheScale) {
   ::SendMessageW(box, BM_CLICK, 0, 0);
   ExpectOneNoticePerChange(3);
 
+  // Destroying the window deletes the dialog and the plot window with it: a second window leaves
+  // nothing behind (the first may leave what the framework keeps for the host's window).
   ::DestroyWindow(dialog);
   EXPECT_FALSE(::IsWindow(plot));
+  const long live = liveAllocations;
   Open();
   EXPECT_EQ(::SendMessageW(::GetDlgItem(dialog, kLogScaleId), BM_GETCHECK, 0, 0), BST_CHECKED);
+  ::DestroyWindow(dialog);
+  dialog = nullptr;
+  Served();
+  EXPECT_EQ(liveAllocations, live);
 }
 
 TEST_F(SettingsWindow, RefusesANullInstanceOrParent) {
