@@ -151,9 +151,8 @@ int RemapPlan::FirstBinPast(double f, bool above) const noexcept {
 }
 
 // The last kMaxSegmentsPerBin segments covering each bin, the last first. The segments are taken from
-// the last one back, and a bin that has all it keeps is stepped over through nextOpen_, so each
-// segment costs one walk besides the bins it is given: a frame's worth of work at most, whatever the
-// curve.
+// the last one back, and a bin that has all it keeps is stepped over through nextOpen_: whatever the
+// curve, the work is a short walk per segment and a step per segment a bin keeps.
 void RemapPlan::LastSegmentsPerBin(int segmentCount) noexcept {
   std::fill(heldCount_.data(), heldCount_.data() + binCount_, 0);
   for (int b = 0; b <= binCount_; ++b) nextOpen_[b] = b;
