@@ -13,7 +13,7 @@ inline constexpr double kMinRemapFrequency = 30.0;
 // ones in the curve's order do, since the scan applies them last and they decide the bin's own
 // magnitude; the earlier ones and the flanks they would add are left out. A curve with no more than
 // this many segments over any one frequency keeps the scan's bits. The bound keeps a frame's cost
-// within reach for every curve the map can hold: with every bin at the bound a hop costs about 1.8
+// within reach for every curve the map can hold: with every bin at the bound a hop costs about 1.9
 // times (AVX2) to 2.4 times (SSE2) the hop of a monotone curve, where 12 would cost 3.1 times on SSE2.
 inline constexpr int kMaxSegmentsPerBin = 8;
 
