@@ -227,7 +227,7 @@ TEST(RemapPlan, FoldedCurveBeyondTheBoundMatchesTheBoundedScan) {
   for (const auto& M : RandomSpectra()) ExpectPlanMatchesDirect(zigzag, plan, M, kBinWidth);
 
   const Curve line = {{10, 10}, {22050, 22050}};
-  plan.Build(line.data(), 2);  // and back to a plan when the curve allows
+  plan.Build(line.data(), 2);  // and within the bound again
   EXPECT_FALSE(plan.LeavesSegmentsOut());
 }
 
