@@ -209,7 +209,7 @@ TEST(ProcessStream, MapEditedOnAnotherThreadWhileStreaming) {
     for (int k = 0; streaming; ++k) {
       GraphPoint point{1000.0 + (k % 50) * 100.0, 3000.0 + (k % 7) * 1000.0, 0.0, 0.0, 0, 0};
       const int index = stream.instance.map.InsertPoint(point);
-      // Every other point stays, up to a few: a curve that grew without end would only test the fallback.
+      // Every other point stays, up to a few: the curve keeps changing but stays one a person could draw.
       if (k % 2 == 0 || stream.instance.map.points().Count() > 12) stream.instance.map.DeletePoint(index);
       ++edits;
       std::this_thread::sleep_for(std::chrono::microseconds(200));  // an editor leaves the map free mostly
