@@ -36,9 +36,42 @@ std::vector<CurvePoint> MonotoneCurve(int count) {
   return curve;
 }
 
+// Curves of the most points the map holds that fold, each output frequency drawn from several sources.
+// A zigzag: x evenly spaced, y at random over the whole range.
+std::vector<CurvePoint> ZigzagCurve() {
+  std::mt19937 random(4);
+  std::uniform_real_distribution<double> y(10.0, 22050.0);
+  auto curve = MonotoneCurve(65535);
+  for (CurvePoint& p : curve) p.yLinear = y(random);
+  return curve;
+}
+
+// 100 teeth, each rising over the whole range and dropping back at once.
+std::vector<CurvePoint> SawtoothCurve() {
+  auto curve = MonotoneCurve(65535);
+  for (std::size_t k = 0; k < curve.size(); ++k) {
+    const double t = static_cast<double>(k * 100 % curve.size()) / curve.size();
+    curve[k].yLinear = 10.0 + 22040.0 * t;
+  }
+  return curve;
+}
+
+// The monotone curve and its mirror image: up to the top in the first half, down again in the second.
+std::vector<CurvePoint> MirroredCurve() {
+  auto curve = MonotoneCurve(65535);
+  const std::size_t last = curve.size() - 1;
+  for (std::size_t k = 0; k < curve.size(); ++k) {
+    const double t = 1.0 - std::fabs(2.0 * static_cast<double>(k) / last - 1.0);
+    curve[k].yLinear = 10.0 + 17632.0 * std::pow(t, 1.3);
+  }
+  return curve;
+}
+
 void LoadCurve(CGraphDataMgr& map, const std::vector<CurvePoint>& curve) {
   map.SetScaleFlags(false, false);
-  map.SetRange(curve.front().xLinear, curve.back().xLinear, curve.front().yLinear, curve.back().yLinear);
+  const auto [low, high] = std::minmax_element(
+      curve.begin(), curve.end(), [](const auto& a, const auto& b) { return a.yLinear < b.yLinear; });
+  map.SetRange(curve.front().xLinear, curve.back().xLinear, low->yLinear, high->yLinear);
   PointArrayBlock block;
   block.Resize(curve.size());
   for (std::size_t k = 0; k < curve.size(); ++k) block.At(k) = {curve[k].xLinear, curve[k].yLinear};
@@ -75,12 +108,9 @@ void BM_FftPairFloor(benchmark::State& state) {
 BENCHMARK(BM_FftPairFloor)->ComputeStatistics("min", Fastest);
 
 // One hop through ProcessHop: per-channel time is the reported time over the channel count.
-void BM_Hop(benchmark::State& state) {
-  const int points = static_cast<int>(state.range(0));
-  const int channels = static_cast<int>(state.range(1));
-  const int rate = static_cast<int>(state.range(2));
+void TimeHops(benchmark::State& state, const std::vector<CurvePoint>& curve, int channels, int rate) {
   Engine engine;
-  LoadCurve(engine.map, MonotoneCurve(points));
+  LoadCurve(engine.map, curve);
   engine.stream.SetUpStream(rate, channels, 2, 4096, 4);
   std::vector<std::vector<float>> input;
   std::vector<float*> pointers;
@@ -100,11 +130,24 @@ void BM_Hop(benchmark::State& state) {
   state.counters["x_realtime"] =
       benchmark::Counter(512.0 / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void BM_Hop(benchmark::State& state) {
+  TimeHops(state, MonotoneCurve(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)),
+           static_cast<int>(state.range(2)));
+}
 BENCHMARK(BM_Hop)
     ->ComputeStatistics("min", Fastest)
     ->ArgNames({"points", "channels", "rate"})
     ->ArgsProduct({{2, 100, 4096, 65535}, {1, 2, 8}, {44100}})
     ->Args({65535, 8, 192000});
+
+// One channel's hop with a folded curve of 65535 points.
+void BM_FoldedHop(benchmark::State& state, std::vector<CurvePoint> (*curve)()) {
+  TimeHops(state, curve(), 1, 44100);
+}
+BENCHMARK_CAPTURE(BM_FoldedHop, zigzag, ZigzagCurve)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_FoldedHop, sawtooth, SawtoothCurve)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_FoldedHop, mirrored, MirroredCurve)->ComputeStatistics("min", Fastest);
 
 // One frame's spectrum rebuilt (magnitudes, remap and rephasing, RemapSpectrum) on its own: the part
 // of a hop that is neither a transform, a window nor the overlap-add. The spectra of noise frames
@@ -179,6 +222,16 @@ void BM_RemapPlanBuild(benchmark::State& state) {
   for (auto _ : state) plan.Build(curve.data(), static_cast<std::uint16_t>(curve.size()));
 }
 BENCHMARK(BM_RemapPlanBuild)->Arg(2)->Arg(4096)->Arg(65535);
+
+void BM_FoldedPlanBuild(benchmark::State& state, std::vector<CurvePoint> (*make)()) {
+  const auto curve = make();
+  veltrane::dsp::RemapPlan plan;
+  plan.Prepare(44100.0 / 4096.0, 2049);
+  for (auto _ : state) plan.Build(curve.data(), static_cast<std::uint16_t>(curve.size()));
+}
+BENCHMARK_CAPTURE(BM_FoldedPlanBuild, zigzag, ZigzagCurve);
+BENCHMARK_CAPTURE(BM_FoldedPlanBuild, sawtooth, SawtoothCurve);
+BENCHMARK_CAPTURE(BM_FoldedPlanBuild, mirrored, MirroredCurve);
 
 }  // namespace
 

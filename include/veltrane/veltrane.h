@@ -226,7 +226,11 @@ int32_t VELTRANE_CALL SetStreamCallBack(StreamCallBack callback, void* userData,
  * delivers nothing. With no callback registered, or no open stream (before OpenStream, after
  * CloseStream or LoadPreset), it returns 0, sets processedCount to 0 (buffer may be null then) and
  * touches no sample. Channels of a block beyond those opened come out silent; channels opened but
- * absent from the block are fed silence. */
+ * absent from the block are fed silence.
+ * An input sample that is not finite (a NaN or an infinity) is taken as 0: the output is exactly that
+ * of the same input with 0 in its place. Finite input of any size gives finite output: input within
+ * +-2^40 is processed exactly as ever, and louder stretches are processed scaled down by a power of
+ * two and scaled back up, their output limited to the largest float. */
 int32_t VELTRANE_CALL ProcessStream(StreamBuffer* buffer, CEffectInstance* instance);
 
 /* [audio-thread] After OpenStream, whose stream geometry it reads: the latency in samples,

@@ -114,6 +114,81 @@ struct FrameKernelBodies {
     }
   }
 
+  // The slot tables' values from M: a source other than the bin itself gives something only where it
+  // is a strict local peak.
+  static void SlotSources(const RemapSlots s, const float* M) noexcept {
+    const V none = Lanes::Broadcast(-1.0f);
+    int j = s.sourceFirst;
+    for (; j < s.sourceEnd && j + W < s.bins; j += W) {  // reads M up to its last bin
+      const V below = Lanes::Load(M + j - 1);
+      const V at = Lanes::Load(M + j);
+      const V above = Lanes::Load(M + j + 1);
+      const V peak = Lanes::And(Lanes::Greater(at, below), Lanes::Greater(at, above));
+      const V square = Lanes::Mul(at, at);
+      Lanes::Store(s.own + j, Lanes::Select(peak, Lanes::Sqrt(Lanes::Add(square, square)), none));
+      Lanes::Store(s.up + j, Lanes::Select(peak, above, none));
+      Lanes::Store(s.down + j, Lanes::Select(peak, below, none));
+    }
+    for (; j < s.sourceEnd; ++j) {
+      const bool peak = M[j] > M[j - 1] && M[j] > M[j + 1];
+      const float square = M[j] * M[j];
+      s.own[j] = peak ? Lanes::Root(square + square) : -1.0f;
+      s.up[j] = peak ? M[j + 1] : -1.0f;
+      s.down[j] = peak ? M[j - 1] : -1.0f;
+    }
+    for (int b = s.itselfFirst; b < s.itselfEnd; ++b) s.own[s.bins + b] = M[b];
+  }
+
+  // As the direct scan writes G[i]: right flanks from the bin below, overwritten by the last of the
+  // bin's own sources that gives it something, then left flanks from the bin above, each added by
+  // power. Several vectors at a time: their chains of roots are independent and hide each other's
+  // latency.
+  static void SlotBins(const RemapSlots s, float* G) noexcept {
+    constexpr int kPerBlock = kKernelBlock / W;
+    constexpr int kBatch = 2;
+    const V none = Lanes::Broadcast(-1.0f);
+    const V zero = Lanes::Zero();
+    const int vectors = s.blockCount * kPerBlock;
+    for (int first = 0; first < vectors; first += kBatch) {
+      int bin[kBatch];
+      for (int n = 0; n < kBatch; ++n) {
+        const int v = first + n < vectors ? first + n : vectors - 1;  // a short batch repeats its last
+        bin[n] = s.blocks[v / kPerBlock] * kKernelBlock + v % kPerBlock * W;
+      }
+      V own[kBatch];
+      V fired[kBatch];
+      V g[kBatch];
+      for (int n = 0; n < kBatch; ++n) own[n] = fired[n] = g[n] = zero;
+      for (int slot = 0; slot < s.slots; ++slot) {
+        const std::int32_t* index = s.index + slot * s.stride + kKernelBlock;
+        for (int n = 0; n < kBatch; ++n) {
+          const V value = Lanes::Lookup(s.own, index + bin[n]);
+          const V gives = Lanes::NotEqual(value, none);
+          own[n] = Lanes::Select(gives, value, own[n]);
+          fired[n] = Lanes::Or(fired[n], gives);
+          const V b = Lanes::Lookup(s.up, index + bin[n] - 1);
+          const V added = Lanes::Sqrt(Lanes::Add(Lanes::Mul(g[n], g[n]), Lanes::Mul(b, b)));
+          g[n] = Lanes::Select(Lanes::NotEqual(b, none), added, g[n]);
+        }
+      }
+      for (int n = 0; n < kBatch; ++n) g[n] = Lanes::Select(fired[n], own[n], g[n]);
+      for (int slot = 0; slot < s.slots; ++slot) {
+        const std::int32_t* index = s.index + slot * s.stride + kKernelBlock;
+        for (int n = 0; n < kBatch; ++n) {
+          const V b = Lanes::Lookup(s.down, index + bin[n] + 1);
+          const V added = Lanes::Sqrt(Lanes::Add(Lanes::Mul(g[n], g[n]), Lanes::Mul(b, b)));
+          g[n] = Lanes::Select(Lanes::NotEqual(b, none), added, g[n]);
+        }
+      }
+      for (int n = 0; n < kBatch; ++n) Lanes::Store(G + bin[n], g[n]);
+    }
+  }
+
+  static void RemapSlotBlocks(const RemapSlots& slots, const float* M, float* G) noexcept {
+    SlotSources(slots, M);
+    SlotBins(slots, G);
+  }
+
   static void Window(float* samples, const float* source, float scale, const float* window,
                      int blocks) noexcept {
     const V factor = Lanes::Broadcast(scale);
@@ -123,7 +198,7 @@ struct FrameKernelBodies {
     }
   }
 
-  static constexpr FrameKernels kKernels = {&Magnitudes, &Rephase, &Window, &Remap};
+  static constexpr FrameKernels kKernels = {&Magnitudes, &Rephase, &Window, &Remap, &RemapSlotBlocks};
 };
 
 }  // namespace veltrane::dsp

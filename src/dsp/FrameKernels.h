@@ -30,6 +30,32 @@ struct RemapTables {
   float* leftFlank = nullptr;
 };
 
+// The remap plan's tables for the blocks of bins beside several sources (RemapPlan.h), evaluated
+// slot by slot: a bin's sources fill its first `slots` slots in the scan's order. Each slot holds an
+// index into the value tables: a source bin j other than the bin itself is j, the bin b itself is
+// bins + b, and an empty slot is 2 * bins, where every table holds -1. The index of slot s of bin b
+// is at [s * stride + b + kKernelBlock]: a block of padding lies below bin 0.
+struct RemapSlots {
+  int bins = 0;
+  int slots = 0;
+  int stride = 0;
+  const std::int32_t* index = nullptr;
+  // The blocks evaluated, ascending.
+  const std::int32_t* blocks = nullptr;
+  int blockCount = 0;
+  // The source bins [sourceFirst, sourceEnd) and the bins [itselfFirst, itselfEnd) that are their own
+  // source, whose values are worked out every frame.
+  int sourceFirst = 1;
+  int sourceEnd = 1;
+  int itselfFirst = 0;
+  int itselfEnd = 0;
+  // What a source gives the bin it is a source of (-1: nothing), the right flank it adds to the bin
+  // above and the left flank to the bin below (-1: none); 2 * bins + 1 floats each.
+  float* own = nullptr;
+  float* up = nullptr;
+  float* down = nullptr;
+};
+
 // Bins a kernel handles at a time.
 inline constexpr int kKernelBlock = 8;
 
@@ -44,6 +70,8 @@ struct FrameKernels {
   void (*window)(float* samples, const float* source, float scale, const float* window, int blocks) noexcept;
   // The remap plan's vector pass over M into G.
   void (*remap)(const RemapTables& tables, const float* M, float* G) noexcept;
+  // The remap plan's blocks of several sources: G of each of them, from M.
+  void (*remapSlots)(const RemapSlots& slots, const float* M, float* G) noexcept;
 };
 
 const FrameKernels& FrameKernelsSse2() noexcept;

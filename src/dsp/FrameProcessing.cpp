@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
+#include "dsp/SampleLevels.h"
 #include "dsp/SpectralStream.h"
 
 namespace veltrane::dsp {
@@ -14,8 +17,10 @@ void SpectralStream::ProcessHop(float* const* hop) noexcept {
   if (curveSource_.TryCopyCurve(curve.data(), curveCount, curveVersion))
     remapPlan.Build(curve.data(), curveCount);
   // The new hop takes the place of the oldest one, so nothing else moves.
+  const std::uint32_t hopsPerFrame = (fftLength + hopSize - 1) / hopSize;
   for (int c = 0; c < streamChannels; ++c) {
-    std::memcpy(analysisFrame[c].data() + analysisStart, hop[c], hopSize * sizeof(float));
+    const bool loud = AdmitSamples(hop[c], analysisFrame[c].data() + analysisStart, hopSize);
+    loudFrames[c] = loud ? hopsPerFrame : loudFrames[c] - (loudFrames[c] > 0 ? 1 : 0);
   }
   analysisStart = (analysisStart + hopSize) % fftLength;
   OverlapAddFrames(streamChannels);
@@ -34,7 +39,7 @@ void SpectralStream::OverlapAddFrames(int channelCount) noexcept {
   // the channels do not share a sample, so the order changes nothing.
   for (int c = 0; c < channelCount; ++c) {
     float* frame = workFrame[c].data();
-    ProcessFrame(analysisFrame[c].data(), frame, analysisStart);
+    ProcessFrame(analysisFrame[c].data(), frame, analysisStart, loudFrames[c] > 0);
     float* sum = overlapAdd[c].data();
     if (firstFrame) {
       AddTo(frame, sum, static_cast<int>(length));
@@ -48,10 +53,15 @@ void SpectralStream::OverlapAddFrames(int channelCount) noexcept {
   }
 }
 
-void SpectralStream::ProcessFrame(const float* samples, float* frame, std::uint32_t oldest) noexcept {
+void SpectralStream::ProcessFrame(const float* samples, float* frame, std::uint32_t oldest,
+                                  bool loud) noexcept {
   const std::uint32_t older = fftLength - oldest;  // from the oldest sample to the end of the array
-  ApplyWindow(frame, samples + oldest, 1.0f, analysisWindow.data(), 0, older);
-  ApplyWindow(frame + older, samples, 1.0f, analysisWindow.data(), older, fftLength);
+  // A loud frame is transformed scaled down by a power of two, which changes no bit but the exponents,
+  // so that no square overflows; a frame within the limit is scaled by 1, exactly as it always was.
+  const int exponent = loud ? LoudFrameExponent(samples, fftLength) : 0;
+  const float down = std::ldexp(1.0f, -exponent);
+  ApplyWindow(frame, samples + oldest, down, analysisWindow.data(), 0, older);
+  ApplyWindow(frame + older, samples, down, analysisWindow.data(), older, fftLength);
   ForwardRealFft(*fftPlans, frame, inSpectrum.data());
   RemapSpectrum(inSpectrum.data(), outSpectrum.data());
   // The inverse transform lands in the input spectrum, which is no longer needed, and its central half
@@ -72,6 +82,9 @@ void SpectralStream::ProcessFrame(const float* samples, float* frame, std::uint3
   for (std::uint32_t k = 0; k < first; ++k) frame[k] = centre[k] * scale;
   ApplyWindow(frame + first, centre + first, scale, synthesisWindow.data(), first, end);
   for (std::uint32_t k = end; k < length; ++k) frame[k] = centre[k] * scale;
+  // Back up, limited so that the frames overlapping at a sample cannot sum beyond the largest float.
+  if (exponent != 0)
+    RestoreLevel(frame, length, exponent, FLT_MAX / static_cast<float>(std::max<int>(overlap, 1)));
 }
 
 void SpectralStream::ApplyWindow(float* samples, const float* source, float scale, const float* window,

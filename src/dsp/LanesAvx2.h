@@ -91,6 +91,14 @@ struct LanesAvx2 {
     const V high = _mm256_permutevar8x32_ps(_mm256_loadu_ps(table + 8), words);
     return _mm256_blendv_ps(low, high, _mm256_castsi256_ps(_mm256_slli_epi32(words, 28)));
   }
+
+  // table[index[k]] in lane k.
+  static V Lookup(const float* table, const std::int32_t* index) noexcept {
+    return _mm256_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]], table[index[4]],
+                          table[index[5]], table[index[6]], table[index[7]]);
+  }
+  // One correctly rounded root, as the lanes take it.
+  static float Root(float x) noexcept { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(x))); }
 };
 
 }  // namespace veltrane::dsp

@@ -66,6 +66,13 @@ struct LanesSse2 {
     right = _mm_setr_ps(t.rightFlank[s[-1]], t.rightFlank[s[0]], t.rightFlank[s[1]], t.rightFlank[s[2]]);
     left = _mm_setr_ps(t.leftFlank[s[1]], t.leftFlank[s[2]], t.leftFlank[s[3]], t.leftFlank[s[4]]);
   }
+
+  // table[index[k]] in lane k.
+  static V Lookup(const float* table, const std::int32_t* index) noexcept {
+    return _mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]]);
+  }
+  // One correctly rounded root, as the lanes take it.
+  static float Root(float x) noexcept { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(x))); }
 };
 
 }  // namespace veltrane::dsp

@@ -30,7 +30,7 @@ bool FindNextSourceFrequency(const CurvePoint* points, std::uint16_t count, doub
   while (cursor < static_cast<int>(count) - 1) {
     const double a = points[cursor].yLinear;
     const double b = points[cursor + 1].yLinear;
-    if ((b >= f && f >= a) || (f >= b && a >= f)) {
+    if (SpanHolds(a, b, f)) {
       source = InterpolateSource(points[cursor], points[cursor + 1], f);
       ++cursor;
       return true;
@@ -55,14 +55,18 @@ void OutputBinFrequencies(double binWidth, int count, double* frequencies) noexc
 }
 
 void RemapMagnitudesDirect(const CurvePoint* points, std::uint16_t count, double binWidth, int binCount,
-                           const float* M, float* G) noexcept {
+                           const float* M, float* G, int segmentBound) noexcept {
   std::fill(G, G + binCount, 0.0f);
   double f = 0.0;
   for (int i = 0; i < binCount - 1; ++i) {
     if (f >= kMinRemapFrequency) {
+      int holding = 0;
+      for (int k = 0; k + 1 < static_cast<int>(count); ++k)
+        holding += SpanHolds(points[k].yLinear, points[k + 1].yLinear, f) ? 1 : 0;
       int cursor = 0;
       double source = 0.0;
       while (FindNextSourceFrequency(points, count, source, f, cursor)) {
+        if (holding-- > segmentBound) continue;
         ApplySourceBin(M, G, i, SourceBinOf(source, binWidth), binCount);
       }
     }

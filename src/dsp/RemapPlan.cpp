@@ -10,9 +10,7 @@ namespace veltrane::dsp {
 
 namespace {
 
-// Covered (segment, bin) pairs a plan holds; a curve folded more often than this on average per bin
-// is scanned directly instead.
-constexpr int kPairsPerBin = 64;
+constexpr int kHeld = kMaxSegmentsPerBin;
 
 // The source tables start at bin 1, so they are shifted to keep the vector stores aligned: a store
 // that straddles two cache lines costs twice.
@@ -45,9 +43,11 @@ void RemapPlan::Prepare(double binWidth, int binCount, const FrameKernels& kerne
   const auto bins = static_cast<std::size_t>(binCount);
   const auto vectorBins = static_cast<std::size_t>(vectorBins_);
   segments_.Resize(2 * static_cast<std::size_t>(kMaxCurvePoints));
+  heldCount_.Resize(bins);
+  held_.Resize(kHeld * bins);
+  nextOpen_.Resize(bins + 1);
   firstEntry_.Resize(bins + 1);
-  sources_.Resize(static_cast<std::size_t>(kPairsPerBin) * bins);
-  entries_.Resize(sources_.size());
+  entries_.Resize(kHeld * bins);
   // Source tables for bins 1 to sourceEnd_ - 1: whole vectors that read M no further than its end.
   sourceEnd_ = binCount >= kKernelBlock + 2 ? (binCount - 2) / kKernelBlock * kKernelBlock + 1 : 1;
   for (auto* lanes : {&ownLane_, &belowLane_, &aboveLane_}) lanes->Resize(vectorBins);
@@ -72,117 +72,160 @@ void RemapPlan::Prepare(double binWidth, int binCount, const FrameKernels& kerne
                         .peakValue = peakValue_.data() + kTableShift,
                         .rightFlank = rightFlank_.data() + kTableShift,
                         .leftFlank = leftFlank_.data() + kTableShift};
+  // Slot indices for every whole block and a block of padding on either side; values for every
+  // source, every bin as its own source and the empty slot.
+  const int stride = vectorBins_ + 2 * kKernelBlock;
+  slotIndex_.Resize(static_cast<std::size_t>(kHeld) * stride);
+  slotBlocks_.Resize(vectorBins / kKernelBlock + 1);
+  for (auto* table : {&slotOwn_, &slotUp_, &slotDown_}) {
+    table->Resize(2 * bins + 1);
+    std::fill(table->data(), table->data() + table->size(), -1.0f);
+  }
+  slots_ = RemapSlots{.bins = binCount,
+                      .slots = 0,
+                      .stride = stride,
+                      .index = slotIndex_.data(),
+                      .blocks = slotBlocks_.data(),
+                      .blockCount = 0,
+                      .own = slotOwn_.data(),
+                      .up = slotUp_.data(),
+                      .down = slotDown_.data()};
   Build(nullptr, 0);
 }
 
 void RemapPlan::Release() noexcept {
   frequencies_.Release();
-  segments_.Release();
-  firstEntry_.Release();
-  sources_.Release();
-  entries_.Release();
-  for (auto* words : {&ownLane_, &belowLane_, &aboveLane_, &blockBase_, &blockReach_, &sender_, &patch_})
+  for (auto* words :
+       {&segments_, &heldCount_, &held_, &nextOpen_, &firstEntry_, &entries_, &ownLane_, &belowLane_,
+        &aboveLane_, &blockBase_, &blockReach_, &sender_, &patch_, &slotIndex_, &slotBlocks_})
     words->Release();
-  for (auto* table : {&peakValue_, &rightFlank_, &leftFlank_}) table->Release();
+  for (auto* table : {&peakValue_, &rightFlank_, &leftFlank_, &slotOwn_, &slotUp_, &slotDown_})
+    table->Release();
   tables_ = RemapTables{};
+  slots_ = RemapSlots{};
   vectorBins_ = 0;
-  points_ = nullptr;
-  count_ = 0;
   patchCount_ = 0;
+  segmentsLeftOut_ = false;
 }
 
 void RemapPlan::Build(const CurvePoint* points, std::uint16_t count) noexcept {
-  points_ = points;
-  count_ = count;
-  direct_ = false;
-  std::fill(firstEntry_.data(), firstEntry_.data() + binCount_ + 1, 0);
   const int segmentCount = count < 2 || endBin_ <= firstBin_ ? 0 : count - 1;
-  if (!CoverSegments(points, segmentCount)) {
-    direct_ = true;
-    return;
-  }
-  SourcesPerPair(points, segmentCount);
-  GroupByOutputBin(segmentCount);
+  CoverSegments(points, segmentCount);
+  LastSegmentsPerBin(segmentCount);
+  SourcesPerBin(points);
   PatchBins();
   SendersPerBin();
   VectorPassBounds();
   LaneWordsPerBlock();
+  SlotIndices();
 }
 
-// The bins whose frequency lies in each segment's Y span, ends included; false when the pairs would
-// not fit. The frequencies rise with the bin, so each span is one run of bins, found by binary search.
-bool RemapPlan::CoverSegments(const CurvePoint* points, int segmentCount) noexcept {
-  const double* first = frequencies_.data() + firstBin_;
-  const double* end = frequencies_.data() + endBin_;
-  std::size_t pairs = 0;
+// The bins whose frequency lies in each segment's Y span, ends included. The frequencies rise with
+// the bin, so each span is one run of bins.
+void RemapPlan::CoverSegments(const CurvePoint* points, int segmentCount) noexcept {
   for (int k = 0; k < segmentCount; ++k) {
     const double a = points[k].yLinear;
     const double b = points[k + 1].yLinear;
     int runBegin = 0;
     int runEnd = 0;
     if (a <= b || b < a) {  // a NaN end covers nothing
-      const double low = std::min(a, b);
-      const double high = std::max(a, b);
-      const double* begin = std::lower_bound(first, end, low);
-      runBegin = static_cast<int>(begin - frequencies_.data());
-      runEnd = static_cast<int>(std::upper_bound(begin, end, high) - frequencies_.data());
+      runBegin = FirstBinPast(std::min(a, b), false);
+      runEnd = FirstBinPast(std::max(a, b), true);
     }
     segments_[2 * k] = runBegin;
     segments_[2 * k + 1] = runEnd;
-    pairs += static_cast<std::size_t>(runEnd - runBegin);
-    if (pairs > sources_.size()) return false;
   }
-  return true;
 }
 
-// Source bin of every pair in segment order, -1 where it cannot contribute; firstEntry_ ends each
-// bin's useful ones, so that grouping can fill the bins in place.
-void RemapPlan::SourcesPerPair(const CurvePoint* points, int segmentCount) noexcept {
-  std::size_t pair = 0;
-  for (int k = 0; k < segmentCount; ++k) {
-    for (int i = segments_[2 * k]; i < segments_[2 * k + 1]; ++i) {
-      const int j = SourceBinOf(InterpolateSource(points[k], points[k + 1], frequencies_[i]), binWidth_);
-      const bool useful = SourceBinCanContribute(i, j, binCount_);
-      sources_[pair++] = useful ? j : -1;
-      firstEntry_[i + 1] += useful ? 1 : 0;
+// The first bin from firstBin_ on (endBin_ when none) whose frequency is at least f, or with `above`
+// exceeds f: std::lower_bound or std::upper_bound over the frequencies, started from f / binWidth_,
+// which the accumulated frequencies miss by far less than a bin, so that a search costs a step or two
+// wherever the curve jumps.
+int RemapPlan::FirstBinPast(double f, bool above) const noexcept {
+  const auto past = [&](int i) { return above ? frequencies_[i] > f : frequencies_[i] >= f; };
+  const double guess = f / binWidth_;
+  int i = guess <= firstBin_ ? firstBin_ : guess >= endBin_ ? endBin_ : static_cast<int>(guess);
+  while (i > firstBin_ && past(i - 1)) --i;
+  while (i < endBin_ && !past(i)) ++i;
+  return i;
+}
+
+// The last kMaxSegmentsPerBin segments covering each bin, the last first. The segments are taken from
+// the last one back, and a bin that has all it keeps is stepped over through nextOpen_: whatever the
+// curve, the work is a short walk per segment and a step per segment a bin keeps.
+void RemapPlan::LastSegmentsPerBin(int segmentCount) noexcept {
+  std::fill(heldCount_.data(), heldCount_.data() + binCount_, 0);
+  for (int b = 0; b <= binCount_; ++b) nextOpen_[b] = b;
+  segmentsLeftOut_ = false;
+  for (int k = segmentCount; k-- > 0;) {
+    const int runBegin = segments_[2 * k];
+    const int runEnd = segments_[2 * k + 1];
+    int given = 0;
+    for (int b = OpenBin(runBegin); b < runEnd; b = OpenBin(b + 1)) {
+      held_[b * kHeld + heldCount_[b]++] = k;
+      ++given;
+      if (heldCount_[b] == kHeld) nextOpen_[b] = b + 1;
+    }
+    if (given < runEnd - runBegin) segmentsLeftOut_ = true;
+  }
+}
+
+// The first bin from b on that can take another segment (binCount_ when none can), halving the path
+// on the way.
+int RemapPlan::OpenBin(int b) noexcept {
+  while (nextOpen_[b] != b) {
+    nextOpen_[b] = nextOpen_[nextOpen_[b]];
+    b = nextOpen_[b];
+  }
+  return b;
+}
+
+// Each bin's sources that can contribute, in the scan's order (its segments in ascending order), as
+// one run of entries_.
+void RemapPlan::SourcesPerBin(const CurvePoint* points) noexcept {
+  int entry = 0;
+  for (int b = 0; b < binCount_; ++b) {
+    firstEntry_[b] = entry;
+    for (int n = heldCount_[b]; n-- > 0;) {
+      const int k = held_[b * kHeld + n];
+      const int j = SourceBinOf(InterpolateSource(points[k], points[k + 1], frequencies_[b]), binWidth_);
+      if (SourceBinCanContribute(b, j, binCount_)) entries_[entry++] = j;
     }
   }
-  for (int b = 1; b <= binCount_; ++b) firstEntry_[b] += firstEntry_[b - 1];
+  firstEntry_[binCount_] = entry;
 }
 
-// Each frame reads a bin's sources as one run; going through the segments in order keeps the scan's
-// order within a bin.
-void RemapPlan::GroupByOutputBin(int segmentCount) noexcept {
-  std::size_t pair = 0;
-  for (int k = 0; k < segmentCount; ++k) {
-    for (int i = segments_[2 * k]; i < segments_[2 * k + 1]; ++i) {
-      const std::int32_t j = sources_[pair++];
-      if (j >= 0) entries_[firstEntry_[i]++] = j;
-    }
-  }
-  for (int b = binCount_; b > 0; --b) firstEntry_[b] = firstEntry_[b - 1];
-  firstEntry_[0] = 0;
-}
-
-// The bins the vector pass cannot evaluate, left to BinByBin: those with several sources, those with
-// a source beyond the source tables, their neighbours, and every bin from the last vector on.
+// The bins the vector pass cannot evaluate: those with several sources, those with a source beyond
+// the source tables, and their neighbours, whose blocks the slot pass evaluates; and every bin from the
+// last vector on, left to BinByBin.
 void RemapPlan::PatchBins() noexcept {
   const auto oneByOne = [this](int b) {
     if (b < 0 || b >= binCount_) return false;
-    const int n = firstEntry_[b + 1] - firstEntry_[b];
+    const int n = SourceCount(b);
     if (n != 1) return n > 1;
     const int j = entries_[firstEntry_[b]];
     return j != b && j >= sourceEnd_;
   };
-  patchCount_ = 0;
-  for (int b = 0; b < binCount_; ++b) {
-    if (b >= vectorBins_ - 1 || oneByOne(b - 1) || oneByOne(b) || oneByOne(b + 1)) patch_[patchCount_++] = b;
+  slots_.blockCount = 0;
+  for (int block = 0; block < vectorBins_ / kKernelBlock; ++block) {
+    for (int b = block * kKernelBlock; b < (block + 1) * kKernelBlock; ++b) {
+      if (oneByOne(b - 1) || oneByOne(b) || oneByOne(b + 1)) {
+        slotBlocks_[slots_.blockCount++] = block;
+        break;
+      }
+    }
   }
+  patchCount_ = 0;
+  for (int b = std::max(vectorBins_ - 1, 0); b < binCount_; ++b) patch_[patchCount_++] = b;
+}
+
+inline int RemapPlan::SourceCount(int b) const noexcept {
+  return b >= 0 && b < binCount_ ? firstEntry_[b + 1] - firstEntry_[b] : 0;
 }
 
 // The source bin b takes alone, or -1 where it has none or several (or lies outside the bins).
 inline int RemapPlan::SingleSource(int b) const noexcept {
-  return b >= 0 && b < binCount_ && firstEntry_[b + 1] - firstEntry_[b] == 1 ? entries_[firstEntry_[b]] : -1;
+  return SourceCount(b) == 1 ? entries_[firstEntry_[b]] : -1;
 }
 
 // The single sources other than the bin itself that the source tables hold: what the lanes gather.
@@ -247,6 +290,49 @@ void RemapPlan::LaneWordsPerBlock() noexcept {
   }
 }
 
+// The slot pass's indices for its blocks and the blocks beside them, with as many slots as the most
+// sources any of their bins has, and the sources and bins whose values each frame works out.
+void RemapPlan::SlotIndices() noexcept {
+  slots_.slots = 0;
+  slots_.sourceFirst = slots_.sourceEnd = 1;
+  slots_.itselfFirst = slots_.itselfEnd = 0;
+  if (slots_.blockCount == 0) return;
+  const int first = (slotBlocks_[0] - 1) * kKernelBlock;
+  const int end = (slotBlocks_[slots_.blockCount - 1] + 2) * kKernelBlock;
+  int slots = 0;
+  for (int b = first; b < end; ++b) slots = std::max(slots, SourceCount(b));
+  int lowSource = binCount_;
+  int highSource = 0;
+  int lowItself = binCount_;
+  int highItself = -1;
+  for (int slot = 0; slot < slots; ++slot) {
+    std::int32_t* index = slotIndex_.data() + slot * slots_.stride + kKernelBlock;
+    for (int b = first; b < end; ++b) {
+      const int j = slot < SourceCount(b) ? entries_[firstEntry_[b] + slot] : -1;
+      if (j < 0) {
+        index[b] = 2 * binCount_;
+      } else if (j == b) {
+        index[b] = binCount_ + b;
+        lowItself = std::min(lowItself, b);
+        highItself = std::max(highItself, b);
+      } else {
+        index[b] = j;
+        lowSource = std::min(lowSource, j);
+        highSource = std::max(highSource, j);
+      }
+    }
+  }
+  slots_.slots = slots;
+  if (lowSource <= highSource) {
+    slots_.sourceFirst = lowSource;
+    slots_.sourceEnd = highSource + 1;
+  }
+  if (lowItself <= highItself) {
+    slots_.itselfFirst = lowItself;
+    slots_.itselfEnd = highItself + 1;
+  }
+}
+
 // The direct scan's writes to G[i], in its order: right flanks from the bin below, overwritten by the
 // bin's own sources, then left flanks from the bin above.
 float RemapPlan::BinByBin(const float* M, int i) const noexcept {
@@ -283,13 +369,10 @@ float RemapPlan::BinByBin(const float* M, int i) const noexcept {
 }
 
 void RemapPlan::Apply(const float* M, float* G) noexcept {
-  if (direct_) {
-    RemapMagnitudesDirect(points_, count_, binWidth_, binCount_, M, G);
-    return;
-  }
   std::fill(G, G + tables_.first, 0.0f);
   kernels_->remap(tables_, M, G);
   std::fill(G + tables_.end, G + vectorBins_, 0.0f);
+  if (slots_.blockCount > 0) kernels_->remapSlots(slots_, M, G);
   for (int k = 0; k < patchCount_; ++k) G[patch_[k]] = BinByBin(M, patch_[k]);
 }
 

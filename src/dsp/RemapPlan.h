@@ -11,15 +11,16 @@ namespace veltrane::dsp {
 // Which source bins feed which output bin, in the order the direct scan visits them. That order
 // depends only on the curve, the bin width and the accumulated bin frequencies, never on the spectrum,
 // so it is worked out once per curve change and each frame only evaluates it. The result is bit for
-// bit that of RemapMagnitudesDirect. A folded curve whose plan would not fit falls back to the direct
-// scan.
+// bit that of RemapMagnitudesDirect, which keeps at most kMaxSegmentsPerBin segments per bin: the cost
+// of a frame is bounded for every curve, however often it folds.
 //
 // An output bin's final magnitude depends only on the sources of its own bin and of its two
 // neighbours: the neighbour below may give it a right flank, its own sources overwrite that, and the
 // neighbour above may add a left flank. Where each of the three has at most one source, which is
 // nearly everywhere on a curve that does not fold, the bins are evaluated side by side in a vector
-// pass from per-source tables (is it a peak, what it gives), over the bins the curve can reach; the
-// few bins next to a bin with several sources are then evaluated one by one.
+// pass from per-source tables (is it a peak, what it gives), over the bins the curve can reach. The
+// blocks of bins next to a bin with several sources are then evaluated side by side slot by slot,
+// and the few bins after the last whole vector one by one.
 class RemapPlan {
  public:
   // [main-thread] Sizes every table for binCount bins and curves of up to kMaxCurvePoints
@@ -28,24 +29,29 @@ class RemapPlan {
   void Prepare(double binWidth, int binCount, const FrameKernels& kernels = FrameKernelsForThisCpu());
   void Release() noexcept;
 
-  // [audio-thread] Plans for the curve; allocates nothing. The points must stay valid and unchanged
-  // until the next Build, since the direct fallback reads them.
+  // [audio-thread] Plans for the curve; allocates nothing, and reads the points only here.
   void Build(const CurvePoint* points, std::uint16_t count) noexcept;
 
   // [audio-thread] G (binCount floats) from the magnitudes M, which are not negative.
   void Apply(const float* M, float* G) noexcept;
 
-  bool UsesDirectScan() const noexcept { return direct_; }
+  // Whether more than kMaxSegmentsPerBin segments hold some output bin's frequency, so that the
+  // earlier ones give it nothing.
+  bool LeavesSegmentsOut() const noexcept { return segmentsLeftOut_; }
 
  private:
   // Build's steps, in order.
-  bool CoverSegments(const CurvePoint* points, int segmentCount) noexcept;
-  void SourcesPerPair(const CurvePoint* points, int segmentCount) noexcept;
-  void GroupByOutputBin(int segmentCount) noexcept;
+  void CoverSegments(const CurvePoint* points, int segmentCount) noexcept;
+  void LastSegmentsPerBin(int segmentCount) noexcept;
+  void SourcesPerBin(const CurvePoint* points) noexcept;
   void PatchBins() noexcept;
   void SendersPerBin() noexcept;
   void VectorPassBounds() noexcept;
   void LaneWordsPerBlock() noexcept;
+  void SlotIndices() noexcept;
+  int FirstBinPast(double f, bool above) const noexcept;
+  int OpenBin(int b) noexcept;
+  int SourceCount(int b) const noexcept;
   int SingleSource(int b) const noexcept;
 
   float BinByBin(const float* M, int i) const noexcept;
@@ -57,14 +63,14 @@ class RemapPlan {
   int vectorBins_ = 0;  // bins evaluated in the vector passes, a whole number of vectors
   int firstBin_ = 0;    // first output bin at or above the minimum remap frequency
   int endBin_ = 0;      // one past the last output bin
-  const CurvePoint* points_ = nullptr;
-  std::uint16_t count_ = 0;
-  bool direct_ = false;
+  bool segmentsLeftOut_ = false;
   int patchCount_ = 0;
   AlignedBuffer<double> frequencies_;       // per output bin
   AlignedBuffer<std::int32_t> segments_;    // per segment: first and end output bin it covers
+  AlignedBuffer<std::int32_t> heldCount_;   // per bin: how many segments it keeps
+  AlignedBuffer<std::int32_t> held_;        // per bin, kMaxSegmentsPerBin: those segments, the last first
+  AlignedBuffer<std::int32_t> nextOpen_;    // per bin, plus the end: towards the next bin not yet full
   AlignedBuffer<std::int32_t> firstEntry_;  // per bin, plus the end: where its sources start
-  AlignedBuffer<std::int32_t> sources_;     // per covered (segment, bin) pair: the source bin, or -1
   AlignedBuffer<std::int32_t> entries_;     // source bins grouped by output bin, in scan order
   // The vector pass's tables (RemapTables) and the bins it leaves to BinByBin, ascending.
   int sourceEnd_ = 0;
@@ -78,6 +84,13 @@ class RemapPlan {
   AlignedBuffer<float> peakValue_;
   AlignedBuffer<float> rightFlank_;
   AlignedBuffer<float> leftFlank_;
+  // The slot pass's tables (RemapSlots) and the blocks it evaluates.
+  RemapSlots slots_;
+  AlignedBuffer<std::int32_t> slotIndex_;
+  AlignedBuffer<std::int32_t> slotBlocks_;
+  AlignedBuffer<float> slotOwn_;
+  AlignedBuffer<float> slotUp_;
+  AlignedBuffer<float> slotDown_;
 };
 
 }  // namespace veltrane::dsp

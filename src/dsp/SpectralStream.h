@@ -50,8 +50,9 @@ class SpectralStream {
   void OverlapAddFrames(int channelCount) noexcept;
   // Windows the fftLength samples into frame (N + 2 floats) and leaves the windowed resynthesised
   // frame of synthesisLength samples at its start. The samples run from index `oldest` to the end of
-  // the array and on from its start; with oldest 0, samples and frame may be the same array.
-  void ProcessFrame(const float* samples, float* frame, std::uint32_t oldest = 0) noexcept;
+  // the array and on from its start; with oldest 0, samples and frame may be the same array. `loud`:
+  // some of them may lie beyond kLevelLimit (SampleLevels.h).
+  void ProcessFrame(const float* samples, float* frame, std::uint32_t oldest = 0, bool loud = false) noexcept;
   void RemapSpectrum(const float* input, float* output) noexcept;
   // samples[j] = (source[j] * scale) * window[first + j] while first + j < end; a scale of 1 leaves
   // the source's values as they are. samples may be source.
@@ -77,6 +78,8 @@ class SpectralStream {
   // samples take the place of the oldest ones rather than moving the rest down.
   ChannelBuffers analysisFrame;
   std::uint32_t analysisStart = 0;
+  // Per channel, how many more frames, this hop's included, hold a sample beyond kLevelLimit.
+  std::array<std::uint32_t, kMaxChannels> loudFrames{};
   ChannelBuffers workFrame;
   ChannelBuffers overlapAdd;
   Buffer synthesisWindow;

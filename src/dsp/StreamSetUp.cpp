@@ -18,6 +18,7 @@ void SpectralStream::SetUpStream(std::int32_t sampleRate, std::int32_t channelCo
                                  std::uint8_t overlapRequest) {
   firstFrame = true;
   analysisStart = 0;
+  loudFrames.fill(0);
   if (channelCount < 1 || channelCount > kMaxChannels) {
     ReleaseStreamBuffers();
     streamChannels = 0;

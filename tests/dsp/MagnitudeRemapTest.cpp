@@ -2,14 +2,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "EngineTestSupport.h"
 #include "dsp/FrameKernels.h"
 #include "dsp/MagnitudeRemap.h"
 #include "dsp/RemapPlan.h"
+#include "graph/CGraphDataMgr.h"
+#include "graph/PointArrayBlock.h"
 
 namespace veltrane::dsp {
 namespace {
@@ -20,6 +26,7 @@ constexpr int kBinCount = 2049;
 constexpr double kBinWidth = 44100.0 / 4096.0;  // exact, so bin frequencies are exact multiples
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr int kNoBound = 65535;  // more segments than any curve has
 
 TEST(FindNextSourceFrequency, InterpolatesEachSegmentHoldingTheFrequencyInOrder) {
   const Curve curve = {{100, 100}, {200, 300}, {300, 100}, {400, 300}};
@@ -210,18 +217,18 @@ TEST(RemapPlan, BitIdenticalForEveryLengthAndSlope) {
   }
 }
 
-TEST(RemapPlan, FoldedCurveThatDoesNotFitFallsBackToTheDirectScan) {
+TEST(RemapPlan, FoldedCurveBeyondTheBoundMatchesTheBoundedScan) {
   Curve zigzag;
   for (int k = 0; k < 200; ++k) zigzag.push_back({k * 100.0, k % 2 == 0 ? 0.0 : 22050.0});
   RemapPlan plan;
   plan.Prepare(kBinWidth, kBinCount);
   plan.Build(zigzag.data(), static_cast<std::uint16_t>(zigzag.size()));
-  EXPECT_TRUE(plan.UsesDirectScan());
+  EXPECT_TRUE(plan.LeavesSegmentsOut());
   for (const auto& M : RandomSpectra()) ExpectPlanMatchesDirect(zigzag, plan, M, kBinWidth);
 
   const Curve line = {{10, 10}, {22050, 22050}};
-  plan.Build(line.data(), 2);  // and back to a plan when the curve allows
-  EXPECT_FALSE(plan.UsesDirectScan());
+  plan.Build(line.data(), 2);  // and within the bound again
+  EXPECT_FALSE(plan.LeavesSegmentsOut());
 }
 
 TEST(RemapPlan, LargestMonotoneCurveIsPlannedAndExact) {
@@ -233,8 +240,117 @@ TEST(RemapPlan, LargestMonotoneCurveIsPlannedAndExact) {
     RemapPlan plan;
     plan.Prepare(kBinWidth, kBinCount, *kernels);
     plan.Build(curve.data(), static_cast<std::uint16_t>(curve.size()));
-    EXPECT_FALSE(plan.UsesDirectScan());
+    EXPECT_FALSE(plan.LeavesSegmentsOut());
     ExpectPlanMatchesDirect(curve, plan, RandomSpectra()[1], kBinWidth);
+  }
+}
+
+// The curve an example preset gives the engine: its stored point array (hex; every example is in
+// linear scale) imported into a map and copied as the stream does.
+Curve PresetCurve(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("<isDB_Scale Value=\"0\" />"), std::string::npos) << path;
+  const std::string key = "DATA_LSS_PointArray Value=\"";
+  const std::size_t first = text.find(key) + key.size();
+  const std::string hex = text.substr(first, text.find('"', first) - first);
+  std::vector<unsigned char> bytes;
+  for (std::size_t k = 0; k + 1 < hex.size(); k += 2)
+    bytes.push_back(std::stoi(hex.substr(k, 2), nullptr, 16));
+  PointArrayBlock block;
+  block.ReadBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  CGraphDataMgr map;
+  map.SetScaleFlags(false, false);
+  map.SetRange(10, 22050, 10, 22050);
+  map.ImportPoints(block);
+  Curve curve(kMaxCurvePoints);
+  std::uint16_t count = 0;
+  std::uint64_t version = 0;
+  map.CopyCurve(curve.data(), count, version);
+  curve.resize(count);
+  return curve;
+}
+
+// Curves as people draw them fold over any one frequency a few times at most.
+std::vector<Curve> CurvesWithinTheBound() {
+  std::vector<Curve> curves;
+  for (const auto& entry : std::filesystem::directory_iterator(VELTRANE_PRESETS_DIR)) {
+    if (entry.path().extension() == ".xml") curves.push_back(PresetCurve(entry.path()));
+  }
+  EXPECT_GE(curves.size(), 5u);
+  std::mt19937 random(13);
+  std::uniform_int_distribution<int> bins(-20, 2100);
+  for (const int segments : {2, 3, kMaxSegmentsPerBin / 2, kMaxSegmentsPerBin}) {
+    for (int n = 0; n < 3; ++n) {
+      Curve curve;  // ends on bin frequencies or anywhere, so ties and points on bins are common
+      for (int k = 0; k <= segments; ++k) {
+        const double x = bins(random) * kBinWidth;
+        curve.push_back({x, k % 2 == 0 ? bins(random) * kBinWidth : x * 0.8 + 700.0 * k});
+      }
+      curves.push_back(curve);
+    }
+  }
+  Curve drawn;  // as many runs up and down as the bound allows, each of many points
+  for (int k = 0; k < kMaxSegmentsPerBin * 500; ++k) {
+    const double t = (k % 500) / 499.0;
+    drawn.push_back({k * 2.7, 15.0 + 21900.0 * ((k / 500) % 2 == 0 ? t : 1.0 - t)});
+  }
+  curves.push_back(drawn);
+  return curves;
+}
+
+// Every bin count, so that the blocks of several sources meet the padding and the last bins.
+TEST(RemapPlan, WithinTheBoundBitIdenticalToTheScanWithoutOne) {
+  std::mt19937 random(17);
+  const auto curves = CurvesWithinTheBound();
+  for (const FrameKernels* kernels : test::KernelSets()) {
+    for (const int bins : {9, 17, 100, 1001, kBinCount}) {
+      const double binWidth = 44100.0 / (2 * (bins - 1));
+      std::vector<float> M(bins);
+      for (float& m : M) m = std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
+      RemapPlan plan;
+      plan.Prepare(binWidth, bins, *kernels);
+      for (const Curve& curve : curves) {
+        const auto count = static_cast<std::uint16_t>(curve.size());
+        plan.Build(curve.data(), count);
+        EXPECT_FALSE(plan.LeavesSegmentsOut());
+        std::vector<float> direct(bins);
+        std::vector<float> planned(bins);
+        RemapMagnitudesDirect(curve.data(), count, binWidth, bins, M.data(), direct.data(), kNoBound);
+        plan.Apply(M.data(), planned.data());
+        ASSERT_EQ(std::memcmp(direct.data(), planned.data(), bins * sizeof(float)), 0)
+            << "curve of " << curve.size() << " points, " << bins << " bins";
+      }
+    }
+  }
+}
+
+// On a zigzag whose every segment spans all frequencies, every bin keeps the same last segments: the
+// plan gives what the scan without a bound gives for those segments alone.
+TEST(RemapPlan, BeyondTheBoundTheLastSegmentsDecide) {
+  Curve zigzag;
+  for (int k = 0; k <= 3 * kMaxSegmentsPerBin + 1; ++k)
+    zigzag.push_back({k * 613.7, k % 2 == 0 ? 0.0 : 23000.0});
+  const Curve last(zigzag.end() - (kMaxSegmentsPerBin + 1), zigzag.end());
+  const auto count = static_cast<std::uint16_t>(zigzag.size());
+  for (const FrameKernels* kernels : test::KernelSets()) {
+    RemapPlan plan;
+    plan.Prepare(kBinWidth, kBinCount, *kernels);
+    plan.Build(zigzag.data(), count);
+    EXPECT_TRUE(plan.LeavesSegmentsOut());
+    bool boundMatters = false;
+    for (const auto& M : RandomSpectra()) {
+      std::vector<float> planned(kBinCount);
+      std::vector<float> kept(kBinCount);
+      std::vector<float> unbounded(kBinCount);
+      plan.Apply(M.data(), planned.data());
+      RemapMagnitudesDirect(last.data(), static_cast<std::uint16_t>(last.size()), kBinWidth, kBinCount,
+                            M.data(), kept.data(), kNoBound);
+      RemapMagnitudesDirect(zigzag.data(), count, kBinWidth, kBinCount, M.data(), unbounded.data(), kNoBound);
+      ASSERT_EQ(std::memcmp(kept.data(), planned.data(), kBinCount * sizeof(float)), 0);
+      boundMatters |= std::memcmp(unbounded.data(), planned.data(), kBinCount * sizeof(float)) != 0;
+    }
+    EXPECT_TRUE(boundMatters);
   }
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -207,7 +209,7 @@ TEST(ProcessStream, MapEditedOnAnotherThreadWhileStreaming) {
     for (int k = 0; streaming; ++k) {
       GraphPoint point{1000.0 + (k % 50) * 100.0, 3000.0 + (k % 7) * 1000.0, 0.0, 0.0, 0, 0};
       const int index = stream.instance.map.InsertPoint(point);
-      // Every other point stays, up to a few: a curve that grew without end would only test the fallback.
+      // Every other point stays, up to a few: the curve keeps changing but stays one a person could draw.
       if (k % 2 == 0 || stream.instance.map.points().Count() > 12) stream.instance.map.DeletePoint(index);
       ++edits;
       std::this_thread::sleep_for(std::chrono::microseconds(200));  // an editor leaves the map free mostly
@@ -226,6 +228,79 @@ TEST(ProcessStream, MapEditedOnAnotherThreadWhileStreaming) {
   EXPECT_GT(stream.instance.stream.curveVersion, openedVersion);
   for (const auto& channel : out) {
     for (float s : channel) ASSERT_TRUE(std::isfinite(s));
+  }
+}
+
+// A sample that is not finite is taken as silence: the output is that of the same input with 0 in its
+// place, bit for bit, on every channel and at every sample.
+TEST(ProcessStream, NonFiniteSampleIsTakenAsSilence) {
+  struct Case {
+    std::uint32_t bits;  // quiet, negative and signalling NaNs, infinities
+    int channel;
+    std::size_t position;
+  };
+  const Case cases[] = {{0x7FC00000, 0, 0},
+                        {0xFFC00001, 1, 777},
+                        {0x7F800001, 0, 4095},
+                        {0x7F800000, 1, 5120},
+                        {0xFF800000, 0, 6001}};
+  const Channels input = NoiseChannels(2, 12000, 31);
+  for (const Case& c : cases) {
+    Channels zeroed = input;
+    zeroed[c.channel][c.position] = 0.0f;
+    Channels poisoned = input;
+    std::memcpy(&poisoned[c.channel][c.position], &c.bits, sizeof c.bits);
+    Stream reference(2);
+    Stream stream(2);
+    const auto expected = reference.Run(zeroed, 700);
+    const auto out = stream.Run(poisoned, 700);
+    for (int ch = 0; ch < 2; ++ch) {
+      ASSERT_EQ(std::memcmp(out[ch].data(), expected[ch].data(), out[ch].size() * sizeof(float)), 0)
+          << std::hex << c.bits << " at " << std::dec << c.position << ", channel " << ch;
+    }
+  }
+}
+
+// Finite input of any size gives finite output, also from a curve that folds four bands onto one.
+TEST(ProcessStream, InputOfAnySizeGivesFiniteOutput) {
+  const std::vector<CurvePoint> fold = {{10, 10},     {2000, 2000}, {4000, 10},
+                                        {6000, 2000}, {8000, 10},   {22050, 10}};
+  std::vector<std::pair<const char*, std::vector<float>>> signals;
+  for (const float level : {1e17f, 3e38f, FLT_MAX}) {
+    std::vector<float> noise = Noise(12000, 33);
+    for (float& s : noise) s = 2.0f * s * level;
+    signals.emplace_back("noise", noise);
+  }
+  std::vector<float> alternating(12000);
+  for (std::size_t n = 0; n < alternating.size(); ++n) alternating[n] = n % 2 == 0 ? FLT_MAX : -FLT_MAX;
+  signals.emplace_back("alternating largest", alternating);
+  signals.emplace_back("constant -3e38", std::vector<float>(12000, -3e38f));
+  std::vector<float> impulses = Noise(12000, 34);  // ordinary frames, each loud one among them in turn
+  for (const std::size_t n : {700u, 3001u, 5555u, 8190u}) impulses[n] = n % 2 == 0 ? FLT_MAX : -FLT_MAX;
+  signals.emplace_back("impulses", impulses);
+  for (const auto& curve : {kIdentityCurve, fold}) {
+    for (const auto& [what, signal] : signals) {
+      Stream stream(1, 44100, curve);
+      const auto out = stream.Run({signal}, 700);
+      for (std::size_t n = 0; n < out[0].size(); ++n)
+        ASSERT_TRUE(std::isfinite(out[0][n])) << what << ", curve of " << curve.size() << " points, at " << n;
+    }
+  }
+}
+
+// Frames beyond the level limit are transformed scaled down by a power of two and scaled back up, so
+// a signal scaled by a power of two comes out scaled by it exactly.
+TEST(ProcessStream, LoudInputComesOutScaledExactly) {
+  const Channels input = NoiseChannels(1, 12000, 35);
+  Stream ordinary(1);
+  const auto expected = ordinary.Run(input, 700);
+  for (const float scale : {0x1p60f, 0x1p100f}) {
+    Channels loud = input;
+    for (float& s : loud[0]) s *= scale;
+    Stream stream(1);
+    const auto out = stream.Run(loud, 700);
+    for (std::size_t n = 0; n < out[0].size(); ++n)
+      ASSERT_EQ(out[0][n], expected[0][n] * scale) << scale << " at " << n;
   }
 }
 
