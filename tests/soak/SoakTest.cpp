@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 long HopsToRun() {
   const char* hops = std::getenv("VELTRANE_SOAK_HOPS");
-  return hops != nullptr ? std::atol(hops) : 20000;
+  return hops != nullptr ? std::atol(hops) : VELTRANE_SOAK_SHORT_HOPS;
 }
 
 // The map as the plot window lays it out: 500 x 300 pixels.
