@@ -150,8 +150,9 @@ typedef int32_t(VELTRANE_CALL* StreamCallBack)(void* userData, StreamBuffer* buf
  *   rootKey non-null  -> registry key sectionOrSubKey below rootKey (Windows only);
  *   iniFile non-null  -> section sectionOrSubKey of that INI file (Windows only);
  *   otherwise         -> nothing is read or written.
- * A value the store lacks keeps its default (below). On the Linux build the registry and INI stores do
- * not exist: a read from them keeps every default and a write returns 0.
+ * A value the store lacks keeps its default (below); so does a Right or Top that is not a finite
+ * number. A stored point block counts for no more bytes than the store holds. On the Linux build the
+ * registry and INI stores do not exist: a read from them keeps every default and a write returns 0.
  */
 #define VELTRANE_DEFAULT_IS_DB_SCALE 0
 #define VELTRANE_DEFAULT_LEFT 1.0

@@ -143,6 +143,9 @@ void CGraphDataMgr::ComputeLinear(GraphPoint& point) const noexcept {
 }
 
 void CGraphDataMgr::StorePoint(std::size_t index, const GraphPoint& point) {
+  // A pixel of a plot whose scale is not finite (a range end beyond the double range after a scale
+  // switch) may have no value: the point then stays where it is, as an import refuses such a pair.
+  if (std::isnan(point.x) || std::isnan(point.y)) return;
   const Lock lock(mutex_);
   points_.At(index) = point;
   NoteCurveChange();

@@ -44,7 +44,12 @@ void ReadLss(const Location& at, const wchar_t* name, LssBlock& block) {
   const std::size_t hexBytes = ReadText(at, dataName.c_str(), L"").size() / 2;
   const auto held = static_cast<std::uint32_t>(hexBytes > 0 ? hexBytes - 1 : 0);
   block = AllocateLssBlock(size, held);
-  GetPrivateProfileStructW(at.section, dataName.c_str(), block.data, block.size, at.file);
+  // The struct text fails its length or checksum check: the bytes it may have left in the block before
+  // failing are not the stored ones, so the block holds none.
+  if (!GetPrivateProfileStructW(at.section, dataName.c_str(), block.data, block.size, at.file)) {
+    delete[] block.data;
+    block = AllocateLssBlock(size, 0);
+  }
 }
 
 void WriteText(const Location& at, const wchar_t* key, const wchar_t* text) {

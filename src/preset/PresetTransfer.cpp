@@ -1,6 +1,7 @@
 #include "preset/PresetTransfer.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "preset/LssBlock.h"
@@ -11,6 +12,13 @@ namespace veltrane::preset {
 namespace {
 
 constexpr double kLabelScale = 0.001;
+
+// The map's range ends: one that is not a finite number leaves no pixel of the plot a value, and its
+// corner point none either, so it counts as not stored.
+void KeepFiniteRange(PresetSettings& settings) {
+  if (!std::isfinite(settings.Right)) settings.Right = VELTRANE_DEFAULT_RIGHT;
+  if (!std::isfinite(settings.Top)) settings.Top = VELTRANE_DEFAULT_TOP;
+}
 
 // The values in the order of PresetParamNames. A write only reads through them.
 std::array<void*, kPresetParamCount> PresetValuePointers(PresetSettings& s, LssBlock& pointArray) {
@@ -26,6 +34,7 @@ void LoadPresetInto(PresetSettings& settings, CGraphDataMgr& map, const PresetLo
   const auto values = PresetValuePointers(settings, pointArray);
   ReadParameterList(at.iniFile, at.sectionOrSubKey, at.rootKey, at.xmlNode, PresetParamNames,
                     PresetParamTypes, values);
+  KeepFiniteRange(settings);
   PointArrayBlock points;
   {
     const std::unique_ptr<std::uint8_t[]> owned(pointArray.data);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "MapFixture.h"
@@ -253,6 +254,22 @@ TEST_F(MapEditing, CancelledDragReturnsThePointToItsSavedPixel) {
   EXPECT_TRUE(map.cursorPending);
   EXPECT_EQ(map.cursor.x, 7);
   EXPECT_EQ(map.cursor.y, 8);
+}
+
+// A Top beyond the double range once in Hz (a dB scale switched to linear) makes the plot's scale
+// infinite, and the bottom row the value of no point: a drag or a move there leaves the point alone.
+TEST_F(MapEditing, AnEditToAPixelWithoutAValueKeepsThePoint) {
+  map.yScale = -std::numeric_limits<double>::infinity();
+  const auto before = PointsOf(map);
+  int index = 2;
+  POINT bottom = {PixelOf(2).x, map.plot.bottom};
+  map.DragPoint(index, bottom);
+  EXPECT_EQ(PointsOf(map), before);
+  map.MovePointToPixel(2, POINT{PixelOf(2).x, map.plot.bottom});
+  EXPECT_EQ(PointsOf(map), before);
+  POINT above = {PixelOf(2).x, map.plot.bottom - 10};
+  map.DragPoint(index, above);  // an infinite value is a value: the band's top holds it
+  EXPECT_EQ(map.points().At(2).y, 22050.0);
 }
 
 }  // namespace
