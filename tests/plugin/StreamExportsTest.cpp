@@ -215,13 +215,16 @@ TEST(ProcessStream, MapEditedOnAnotherThreadWhileStreaming) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));  // an editor leaves the map free mostly
     }
   });
-  // The stream runs on until the editor has made many edits meanwhile, however late its thread starts
-  // and however coarse its sleeps are (both vary with the system; under Wine a sleep can last 15 ms).
+  // The stream runs on until the editor has made many edits and a hop has taken one of them, however
+  // late its thread starts and however the two threads are scheduled (under Wine a sleep can last
+  // 15 ms, and on a loaded machine the edits can all fall between two runs); a stream that never takes
+  // an edit fails at the deadline.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   Channels out;
   do {
     out = stream.Run(NoiseChannels(2, 150000), 700);
-  } while (edits < 50 && std::chrono::steady_clock::now() < deadline);
+  } while ((edits < 50 || stream.instance.stream.curveVersion == openedVersion) &&
+           std::chrono::steady_clock::now() < deadline);
   streaming = false;
   editor.join();
   EXPECT_GE(edits, 50);
