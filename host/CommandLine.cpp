@@ -51,7 +51,10 @@ class Parser {
   Options Parse() {
     if (arguments_.empty()) throw UsageError("no command given (see veltrane-host --help)");
     const std::string& command = arguments_[0];
-    if (command == "--help" || command == "-h" || command == "help") return options_;
+    if (command == "--help" || command == "-h" || command == "help") {
+      options_.message = UsageText();
+      return options_;
+    }
     if (command == "info") {
       options_.command = Command::Info;
     } else if (command == "process") {
@@ -164,7 +167,7 @@ class Parser {
   void TakePositional(const std::vector<std::string>& positional) {
     if (options_.command == Command::Process) {
       if (positional.size() != 2) throw UsageError("process needs an input and an output file");
-      options_.input = positional[0];
+      options_.inputs = {positional[0]};
       options_.output = positional[1];
     } else if (options_.command == Command::Preset || options_.command == Command::Edit) {
       if (positional.size() > 1)

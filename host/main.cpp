@@ -54,7 +54,7 @@ int RunInfo(const VeltraneModule& module) {
 
 int RunProcess(const VeltraneModule& module, const Options& options) {
   const EffectInstance instance = LoadPresetInstance(module, options.source);
-  AudioReader reader(options.input);
+  AudioReader reader(options.inputs.front());
   const int format = options.sameFormat ? reader.format() : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
   AudioWriter writer(options.output, reader.channels(), reader.sampleRate(), format);
   Progress progress(reader.frames(), reader.sampleRate());
@@ -87,8 +87,8 @@ int RunPreset(const VeltraneModule& module, const Options& options) {
 
 int Run(const std::vector<std::string>& arguments) {
   const Options options = ParseCommandLine(arguments);
-  if (options.command == Command::Help) {
-    std::fputs(UsageText(), stdout);
+  if (options.command == Command::Help || options.command == Command::Version) {
+    std::fputs(options.message.c_str(), stdout);
     return 0;
   }
   const std::unique_ptr<VeltraneModule> module = LoadModule();
@@ -102,6 +102,7 @@ int Run(const std::vector<std::string>& arguments) {
     case Command::Edit:
       return RunEditor(*module, options);
     case Command::Help:
+    case Command::Version:
       break;
   }
   return 0;

@@ -12,7 +12,7 @@ TEST(CommandLine, ProcessTakesFilesPresetAndStreamOptions) {
   const Options options = ParseCommandLine({"process", "in.wav", "out.wav", "--preset", "up.XML", "--block",
                                             "7", "--no-latency-compensation", "--same-format"});
   EXPECT_EQ(options.command, Command::Process);
-  EXPECT_EQ(options.input, "in.wav");
+  EXPECT_EQ(options.inputs, std::vector<std::string>{"in.wav"});
   EXPECT_EQ(options.output, "out.wav");
   EXPECT_EQ(options.source.kind, PresetKind::XmlFile);
   EXPECT_EQ(options.source.path, "up.XML");
