@@ -1,20 +1,17 @@
 // veltrane-host: runs audio files through the Veltrane module and reads and writes its presets.
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "AudioFile.h"
 #include "CommandLine.h"
 #include "Editor.h"
 #include "EffectInstance.h"
 #include "ExecutableDirectory.h"
+#include "FileBatch.h"
 #include "PresetReport.h"
 #include "PresetStore.h"
-#include "ProcessingLoop.h"
-#include "Progress.h"
 #include "Utf16.h"
 #include "VeltraneModule.h"
 
@@ -52,28 +49,6 @@ int RunInfo(const VeltraneModule& module) {
   return 0;
 }
 
-int RunProcess(const VeltraneModule& module, const Options& options) {
-  const EffectInstance instance = LoadPresetInstance(module, options.source);
-  AudioReader reader(options.inputs.front());
-  const int format = options.sameFormat ? reader.format() : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-  AudioWriter writer(options.output, reader.channels(), reader.sampleRate(), format);
-  Progress progress(reader.frames(), reader.sampleRate());
-  StreamSettings settings;
-  settings.blockFrames = options.blockFrames;
-  settings.compensateLatency = options.compensateLatency;
-  const auto start = std::chrono::steady_clock::now();
-  const std::int64_t frames = ProcessAudio(module, instance.get(), reader, writer, settings, progress);
-  reader.Close();  // the output may replace the input
-  writer.Commit();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double audioSeconds = static_cast<double>(frames) / reader.sampleRate();
-  std::printf("%s: %lld frames, %d channel%s, %d Hz, %.2f s of audio in %.2f s (%.0fx real time)\n",
-              options.output.c_str(), static_cast<long long>(frames), reader.channels(),
-              reader.channels() == 1 ? "" : "s", reader.sampleRate(), audioSeconds, seconds,
-              seconds > 0.0 ? audioSeconds / seconds : 0.0);
-  return 0;
-}
-
 int RunPreset(const VeltraneModule& module, const Options& options) {
   const EffectInstance instance = LoadPresetInstance(module, options.source);
   if (options.show) {
@@ -96,7 +71,7 @@ int Run(const std::vector<std::string>& arguments) {
     case Command::Info:
       return RunInfo(*module);
     case Command::Process:
-      return RunProcess(*module, options);
+      return ProcessFiles(*module, options);
     case Command::Preset:
       return RunPreset(*module, options);
     case Command::Edit:

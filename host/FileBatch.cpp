@@ -1,0 +1,153 @@
+#include "FileBatch.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AudioFile.h"
+#include "AvailableCores.h"
+#include "EffectInstance.h"
+#include "PresetStore.h"
+#include "ProcessingLoop.h"
+#include "Progress.h"
+
+namespace veltrane::host {
+
+namespace {
+
+struct FileJob {
+  std::string input;
+  std::string output;
+};
+
+std::vector<FileJob> JobsOf(const Options& options) {
+  if (options.outputFolder.empty()) return {FileJob{options.inputs.front(), options.output}};
+  std::vector<FileJob> jobs;
+  for (const std::string& input : options.inputs) {
+    const std::filesystem::path output =
+        std::filesystem::path(options.outputFolder) / std::filesystem::path(input).filename();
+    jobs.push_back(FileJob{input, output.string()});
+  }
+  return jobs;
+}
+
+// A look at an input's header for the progress bar; an input that cannot be opened fails in its turn.
+SF_INFO Peek(const std::string& path) {
+  SF_INFO info{};
+  if (SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info)) {
+    sf_close(file);
+    return info;
+  }
+  return SF_INFO{};
+}
+
+// One file's bar counts its seconds, a batch's its files.
+Progress ProgressOf(const std::vector<FileJob>& jobs) {
+  std::int64_t total = 0;
+  int sampleRate = 0;
+  for (const FileJob& job : jobs) {
+    const SF_INFO info = Peek(job.input);
+    total += std::max<sf_count_t>(info.frames, 0);
+    if (jobs.size() == 1) sampleRate = info.samplerate;
+  }
+  return Progress(total, static_cast<int>(jobs.size()), sampleRate);
+}
+
+// Makes the instances of the files from the preset's instance, one thread at a time: the module
+// expects an instance's main-thread calls one after another.
+class InstanceMaker {
+ public:
+  InstanceMaker(const VeltraneModule& module, const Options& options)
+      : preset_(LoadPresetInstance(module, options.source)) {}
+
+  EffectInstance Make() {
+    std::lock_guard<std::mutex> hold(lock_);
+    CEffectInstance* copy = nullptr;
+    preset_.module().CopySettings(&copy, preset_.get());
+    return EffectInstance(preset_.module(), copy);
+  }
+
+ private:
+  EffectInstance preset_;
+  std::mutex lock_;
+};
+
+void ProcessFile(const VeltraneModule& module, const Options& options, const FileJob& job, int groups,
+                 InstanceMaker& maker, Progress& progress) {
+  AudioReader reader(job.input);
+  const int format = options.sameFormat ? reader.format() : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  AudioWriter writer(job.output, reader.channels(), reader.sampleRate(), format);
+  std::vector<EffectInstance> instances;
+  std::vector<CEffectInstance*> handles;
+  for (int g = 0; g < std::min(groups, reader.channels()); ++g) {
+    instances.push_back(maker.Make());
+    handles.push_back(instances.back().get());
+  }
+  StreamSettings settings;
+  settings.blockFrames = options.blockFrames;
+  settings.compensateLatency = options.compensateLatency;
+  const auto start = std::chrono::steady_clock::now();
+  std::int64_t frames = 0;
+  try {
+    frames = ProcessAudio(module, handles, reader, writer, settings, progress);
+  } catch (const EffectFailure& failure) {
+    throw std::runtime_error(job.input + ": " + failure.what());
+  }
+  reader.Close();  // the output may replace the input
+  writer.Commit();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double audioSeconds = static_cast<double>(frames) / reader.sampleRate();
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "%s: %lld frames, %d channel%s, %d Hz, %.2f s of audio in %.2f s (%.0fx real time)\n",
+                job.output.c_str(), static_cast<long long>(frames), reader.channels(),
+                reader.channels() == 1 ? "" : "s", reader.sampleRate(), audioSeconds, seconds,
+                seconds > 0.0 ? audioSeconds / seconds : 0.0);
+  progress.Print(stdout, line);
+}
+
+}  // namespace
+
+int ProcessFiles(const VeltraneModule& module, const Options& options) {
+  const std::vector<FileJob> jobs = JobsOf(options);
+  InstanceMaker maker(module, options);
+  const unsigned threads = options.jobs > 0 ? options.jobs : AvailableCores();
+  const int concurrent = static_cast<int>(std::min<std::size_t>(threads, jobs.size()));
+  const int groups = std::max(1, static_cast<int>(threads) / concurrent);
+
+  Progress progress = ProgressOf(jobs);
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> failed{0};
+  const auto work = [&] {
+    for (std::size_t j = next++; j < jobs.size(); j = next++) {
+      try {
+        ProcessFile(module, options, jobs[j], groups, maker, progress);
+      } catch (const std::exception& error) {
+        ++failed;
+        progress.Print(stderr, std::string("veltrane-host: ") + error.what() + "\n");
+      }
+      progress.FileDone();
+    }
+  };
+  {
+    std::vector<std::jthread> pool;
+    for (int t = 1; t < concurrent; ++t) pool.emplace_back(work);
+    work();
+  }
+  progress.Finish();
+  if (failed > 0 && jobs.size() > 1) {
+    std::fprintf(stderr, "veltrane-host: %d of %zu files failed\n", failed.load(), jobs.size());
+  }
+  return failed > 0 ? 1 : 0;
+}
+
+}  // namespace veltrane::host
