@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -43,6 +44,8 @@ std::vector<FileJob> JobsOf(const Options& options) {
 // A look at an input's header for the progress bar; an input that cannot be opened fails in its turn.
 SF_INFO Peek(const std::string& path) {
   SF_INFO info{};
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return info;  // a FIFO would wait for a writer
   if (SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info)) {
     sf_close(file);
     return info;
