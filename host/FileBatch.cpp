@@ -123,6 +123,12 @@ void ProcessFile(const VeltraneModule& module, const Options& options, const Fil
 int ProcessFiles(const VeltraneModule& module, const Options& options) {
   const std::vector<FileJob> jobs = JobsOf(options);
   InstanceMaker maker(module, options);
+  if (!options.outputFolder.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(options.outputFolder, error);
+    if (error)
+      throw std::runtime_error(options.outputFolder + ": cannot make the folder: " + error.message());
+  }
   const unsigned threads = options.jobs > 0 ? options.jobs : AvailableCores();
   const int concurrent = static_cast<int>(std::min<std::size_t>(threads, jobs.size()));
   const int groups = std::max(1, static_cast<int>(threads) / concurrent);
