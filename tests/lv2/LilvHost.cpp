@@ -85,6 +85,12 @@ TestInstance::~TestInstance() {
 void TestInstance::SendPresetFile(const std::string& path) { pendingPath_ = path; }
 
 void TestInstance::Run(std::vector<float*> channels, std::uint32_t frames) {
+  for (int c = 0; c < channels_; ++c) std::copy_n(channels[c], frames, inputs_[c].data());
+  RunPorts(frames);
+  for (int c = 0; c < channels_; ++c) std::copy_n(outputs_[c].data(), frames, channels[c]);
+}
+
+void TestInstance::RunPorts(std::uint32_t frames) {
   lv2_atom_forge_set_buffer(&forge_, control_.data(), control_.size());
   LV2_Atom_Forge_Frame sequence;
   lv2_atom_forge_sequence_head(&forge_, &sequence, 0);
@@ -100,9 +106,7 @@ void TestInstance::Run(std::vector<float*> channels, std::uint32_t frames) {
     pendingPath_.clear();
   }
   lv2_atom_forge_pop(&forge_, &sequence);
-  for (int c = 0; c < channels_; ++c) std::copy_n(channels[c], frames, inputs_[c].data());
   lilv_instance_run(instance_, frames);
-  for (int c = 0; c < channels_; ++c) std::copy_n(outputs_[c].data(), frames, channels[c]);
 }
 
 Channels TestInstance::Process(Channels signal, const std::vector<std::uint32_t>& blocks) {

@@ -59,6 +59,10 @@ class TestInstance {
   void SendPresetFile(const std::string& path);
   // Runs one block of at most kMaxBlock frames of every channel, in place.
   void Run(std::vector<float*> channels, std::uint32_t frames);
+  // Runs the plug-in on what its input buffers hold; nothing here allocates.
+  void RunPorts(std::uint32_t frames);
+  float* input(int channel) { return inputs_[channel].data(); }
+  const float* output(int channel) const { return outputs_[channel].data(); }
   // signal through the plug-in in blocks whose lengths cycle through `blocks`; returns the output.
   Channels Process(Channels signal, const std::vector<std::uint32_t>& blocks);
   // [worker] Runs the scheduled jobs; the number run.

@@ -20,9 +20,9 @@ using veltrane::test::TestHost;
 
 TEST(RealTime, CountingSeesAllocations) {
   veltrane::test::StartCounting();
-  auto* probe = new int(3);
+  int* volatile probe = new int(3);  // volatile: the pairs may not be elided
   delete probe;
-  void* block = std::malloc(16);
+  void* volatile block = std::malloc(16);
   std::free(block);
   veltrane::test::StopCounting();
   EXPECT_EQ(veltrane::test::TakeCount(), 4);
