@@ -4,9 +4,11 @@
 #include <lv2/state/state.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../host/AudioFixtures.h"
@@ -242,6 +244,34 @@ TEST(LV2Plugin, APresetThatIsNotOneLeavesTheCurveAlone) {
     EXPECT_EQ(instance.Work(), 1);
   }
   EXPECT_EQ(instance.SaveState(), before);
+}
+
+// The worker's thread loads preset files while the audio thread streams; the last load is the curve.
+TEST(LV2Plugin, PresetFilesLoadOnAnotherThreadWhileItStreams) {
+  LilvHost host;
+  TestInstance instance(host, kStereo);
+  std::atomic<bool> streaming{true};
+  std::thread worker([&] {
+    while (streaming) instance.Work();
+  });
+  const std::string presets[] = {kPresets + "/mirror.xml", kPresets + "/octave-up.xml"};
+  const Channels piece = {veltrane::test::Tones(5120), veltrane::test::Noise(5120, 7)};
+  bool finite = true;
+  for (int b = 0; b < 300; ++b) {
+    if (b % 10 == 0) instance.SendPresetFile(presets[(b / 10) % 2]);
+    instance.SetShift(static_cast<float>(b % 5));
+    const Channels out = instance.Process(piece, {512});
+    for (const auto& channel : out)
+      finite =
+          finite && std::all_of(channel.begin(), channel.end(), [](float v) { return std::isfinite(v); });
+  }
+  streaming = false;
+  worker.join();
+  instance.Work();  // a load scheduled after the worker's last look
+  TestInstance reference(host, kStereo);
+  Load(host, reference, "octave-up", Route::State);
+  EXPECT_EQ(instance.SaveState(), reference.SaveState());
+  EXPECT_TRUE(finite);
 }
 
 TEST(LV2Plugin, TheBundleShipsTheExamplePresetsForBothPlugins) {
