@@ -1,27 +1,18 @@
 #include "plugin/CEffectInstance.h"
 #include "plugin/ExportGuard.h"
+#include "plugin/StreamGeometry.h"
 #include "veltrane/veltrane.h"
 
-namespace {
+using veltrane::plugin::kFrameLength;
+using veltrane::plugin::LatencyOf;
 
-// The one stream geometry: 4096-point frames, the central half resynthesised, four frames overlapping.
-constexpr std::uint8_t kSynthesisDivisor = 2;
-constexpr std::uint32_t kFrameLength = 4096;
-constexpr std::uint8_t kOverlapRequest = 4;
-
-// GetDelay's figure for frames of fftLength points. kFrameLength is a power of two, so OpenStream
-// keeps it as the stream's fftLength.
-constexpr std::uint32_t LatencyOf(std::uint32_t fftLength) { return fftLength * 3 / 4; }
+// kFrameLength is a power of two, so OpenStream keeps it as the stream's fftLength.
 static_assert((kFrameLength & (kFrameLength - 1)) == 0 && LatencyOf(kFrameLength) == VELTRANE_LATENCY,
               "the stream's latency is the one the header promises");
 
-}  // namespace
-
 extern "C" int32_t VELTRANE_CALL OpenStream(CEffectInstance* instance, const StreamFormat* format) {
   return veltrane::GuardExport<int32_t>(0, [&] {
-    instance->stream.SetUpStream(format->sampleRate, format->channelCount, kSynthesisDivisor, kFrameLength,
-                                 kOverlapRequest);
-    instance->stream.fifoPosition = 0;
+    veltrane::plugin::SetUpEffectStream(instance->stream, format->sampleRate, format->channelCount);
     return 0;
   });
 }

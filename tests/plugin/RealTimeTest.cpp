@@ -1,95 +1,31 @@
 // ProcessStream allocates and frees nothing, also while the map is edited on another thread. Every
-// allocation path of the process is replaced here and counted on the streaming thread only.
+// allocation path of the process is replaced (AllocationCounting.cpp) and counted on the streaming
+// thread only.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <thread>
 
+#include "AllocationCounting.h"
 #include "EngineTestSupport.h"
 #include "StreamHost.h"
 #include "plugin/CEffectInstance.h"
 #include "veltrane/veltrane.h"
-
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-}
-
-namespace {
-
-thread_local bool counting = false;
-std::atomic<long> heapCalls{0};
-
-void Count() {
-  if (counting) ++heapCalls;
-}
-
-}  // namespace
-
-extern "C" {
-void* malloc(std::size_t size) {
-  Count();
-  return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) {
-  Count();
-  return __libc_calloc(count, size);
-}
-void* realloc(void* block, std::size_t size) {
-  Count();
-  return __libc_realloc(block, size);
-}
-void* memalign(std::size_t alignment, std::size_t size) {
-  Count();
-  return __libc_memalign(alignment, size);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-  Count();
-  return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
-  Count();
-  *out = __libc_memalign(alignment, size);
-  return *out == nullptr ? 12 : 0;
-}
-void free(void* block) {
-  if (block != nullptr) Count();
-  __libc_free(block);
-}
-}
-
-void* operator new(std::size_t size) {
-  void* block = malloc(size);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return malloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return malloc(size); }
-void operator delete(void* block) noexcept { free(block); }
-void operator delete[](void* block) noexcept { free(block); }
-void operator delete(void* block, std::size_t) noexcept { free(block); }
-void operator delete[](void* block, std::size_t) noexcept { free(block); }
 
 namespace {
 
 using veltrane::test::TestHost;
 
 TEST(RealTime, CountingSeesAllocations) {
-  counting = true;
-  auto* probe = new int(3);
+  veltrane::test::StartCounting();
+  int* volatile probe = new int(3);  // volatile: the pairs may not be elided
   delete probe;
-  void* block = std::malloc(16);
+  void* volatile block = std::malloc(16);
   std::free(block);
-  counting = false;
-  EXPECT_EQ(heapCalls.exchange(0), 4);
+  veltrane::test::StopCounting();
+  EXPECT_EQ(veltrane::test::TakeCount(), 4);
 }
 
 TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
@@ -119,16 +55,16 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
       host.pointers = {left.data() + done, right.data() + done};
       host.frameCount = blocks[b % 5];
       StreamBuffer buffer{};
-      counting = true;
+      veltrane::test::StartCounting();
       ProcessStream(&buffer, &instance);
-      counting = false;
+      veltrane::test::StopCounting();
       done += host.frameCount;
     }
   });
   audio.join();
   streaming = false;
   editor.join();
-  EXPECT_EQ(heapCalls.load(), 0);
+  EXPECT_EQ(veltrane::test::TakeCount(), 0);
   EXPECT_GT(instance.stream.curveVersion, openedVersion);  // the edits reached the stream
 }
 

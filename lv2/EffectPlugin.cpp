@@ -1,0 +1,89 @@
+#include "EffectPlugin.h"
+
+#include <lv2/atom/util.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "plugin/StreamGeometry.h"
+
+namespace veltrane::lv2 {
+
+EffectPlugin::EffectPlugin(int channels, double sampleRate, const LV2_Feature* const* features)
+    : channels_(channels),
+      sampleRate_(static_cast<std::int32_t>(std::lround(sampleRate))),
+      features_(features) {
+  for (int c = 0; c < channels_; ++c) pieces_[c].resize(kPieceFrames);
+}
+
+void EffectPlugin::ConnectPort(std::uint32_t port, void* data) noexcept {
+  const auto channels = static_cast<std::uint32_t>(channels_);
+  if (port < channels) {
+    inputs_[port] = static_cast<const float*>(data);
+  } else if (port < 2 * channels) {
+    outputs_[port - channels] = static_cast<float*>(data);
+  } else if (port == 2 * channels) {
+    shift_ = static_cast<const float*>(data);
+  } else if (port == 2 * channels + 1) {
+    latency_ = static_cast<float*>(data);
+  } else if (port == 2 * channels + 2) {
+    control_ = static_cast<const LV2_Atom_Sequence*>(data);
+  }
+}
+
+void EffectPlugin::Activate() {
+  if (shift_ != nullptr) curve_.SetShift(*shift_);
+  plugin::SetUpEffectStream(stream_, sampleRate_, channels_);
+}
+
+void EffectPlugin::Run(std::uint32_t frames) noexcept {
+  if (latency_ != nullptr) *latency_ = static_cast<float>(plugin::LatencyOf(plugin::kFrameLength));
+  curve_.SetShift(shift_ != nullptr ? *shift_ : 0.0f);
+  TakeMessages();
+  for (std::uint32_t done = 0; done < frames; done += kPieceFrames) {
+    Process(done, std::min(kPieceFrames, frames - done));
+  }
+}
+
+void EffectPlugin::TakeMessages() noexcept {
+  if (control_ == nullptr || !features_.CanMap()) return;
+  LV2_ATOM_SEQUENCE_FOREACH(control_, event) {
+    if (event->body.type != features_.atomObject && event->body.type != features_.atomBlank) continue;
+    const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
+    if (object->body.otype != features_.patchSet) continue;
+    const LV2_Atom* property = nullptr;
+    const LV2_Atom* value = nullptr;
+    lv2_atom_object_get(object, features_.patchProperty, &property, features_.patchValue, &value, 0);
+    if (property == nullptr || property->type != features_.atomUrid || value == nullptr ||
+        value->type != features_.atomPath ||
+        reinterpret_cast<const LV2_Atom_URID*>(property)->body != features_.presetFile) {
+      continue;
+    }
+    // The host copies the path into the worker's queue; without a worker no file is read.
+    if (features_.worker != nullptr) {
+      features_.worker->schedule_work(features_.worker->handle, value->size, LV2_ATOM_BODY_CONST(value));
+    }
+  }
+}
+
+void EffectPlugin::Process(std::uint32_t offset, std::uint32_t frames) noexcept {
+  std::array<float*, kMaxChannels> piece{};
+  for (int c = 0; c < channels_; ++c) {
+    piece[c] = pieces_[c].data();
+    if (inputs_[c] != nullptr) {
+      std::copy_n(inputs_[c] + offset, frames, piece[c]);
+    } else {
+      std::fill_n(piece[c], frames, 0.0f);
+    }
+  }
+  if (stream_.StreamIsOpen()) {
+    stream_.ExchangeSamples(piece.data(), channels_, frames);
+  } else {
+    for (int c = 0; c < channels_; ++c) std::fill_n(piece[c], frames, 0.0f);
+  }
+  for (int c = 0; c < channels_; ++c) {
+    if (outputs_[c] != nullptr) std::copy_n(piece[c], frames, outputs_[c] + offset);
+  }
+}
+
+}  // namespace veltrane::lv2

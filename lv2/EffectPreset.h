@@ -1,0 +1,35 @@
+#pragma once
+
+#include <mutex>
+
+#include "OwnedXmlTree.h"
+#include "graph/CGraphDataMgr.h"
+#include "preset/PresetSettings.h"
+#include "veltrane/xml_tree.h"
+
+namespace veltrane::lv2 {
+
+// The plug-in's preset: the nine settings and the map whose curve the stream reads. Loads and saves
+// come from the worker and from the host's state calls, which may meet; they take a lock of their own,
+// which the audio thread never takes. It reads only the map's curve, without waiting (TryCopyCurve).
+class EffectPreset {
+ public:
+  EffectPreset();  // the default preset, as an instance of the module holds without a stored one
+  EffectPreset(const EffectPreset&) = delete;
+  EffectPreset& operator=(const EffectPreset&) = delete;
+
+  // [worker, main-thread] Loads into a map of its own first and hands that over in one edit, so a hop
+  // takes the previous curve or the new one, never a part of either.
+  void Load(enXml& root);
+  // [worker, main-thread] The preset as the module's XML store writes it.
+  host::OwnedXmlTree Save() const;
+
+  const CGraphDataMgr& map() const noexcept { return map_; }
+
+ private:
+  mutable std::mutex mutex_;
+  preset::PresetSettings settings_;
+  CGraphDataMgr map_;
+};
+
+}  // namespace veltrane::lv2

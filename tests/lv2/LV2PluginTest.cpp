@@ -1,0 +1,295 @@
+// The plug-ins in a host of ours on lilv, against libveltrane.so driven through its exports.
+#include <gtest/gtest.h>
+#include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../host/AudioFixtures.h"
+#include "LilvHost.h"
+#include "ModuleReference.h"
+#include "PresetTree.h"
+#include "PresetXmlFile.h"
+
+namespace {
+
+using veltrane::test::Channels;
+using veltrane::test::LilvHost;
+using veltrane::test::ModuleOutput;
+using veltrane::test::TestInstance;
+
+const std::string kMono = "urn:veltrane:mono";
+const std::string kStereo = "urn:veltrane:stereo";
+const std::string kPresets = VELTRANE_PRESETS_DIR;
+constexpr std::size_t kFrames = 40000;
+
+Channels Input(int channels) {
+  Channels signal = {veltrane::test::Tones(kFrames)};
+  if (channels == 2) signal.push_back(veltrane::test::Noise(kFrames, 7));
+  return signal;
+}
+
+// How the curve gets into the plug-in.
+enum class Route { None, State, Worker, BundlePreset };
+
+struct Case {
+  std::string plugin;
+  std::string preset;  // a file of presets/, or empty
+  Route route;
+  std::vector<std::uint32_t> blocks;
+};
+
+// Restores the bundle's LV2 preset of that name through lilv, as a host's preset menu does.
+void RestoreBundlePreset(LilvHost& host, TestInstance& instance, const std::string& name) {
+  LilvNode* uri = lilv_new_uri(host.world(), ("urn:veltrane:preset:" + name).c_str());
+  lilv_world_load_resource(host.world(), uri);
+  LilvState* state = lilv_state_new_from_world(host.world(), host.map(), uri);
+  lilv_node_free(uri);
+  ASSERT_NE(state, nullptr) << name;
+  lilv_state_restore(state, instance.instance(), nullptr, nullptr, 0, nullptr);
+  lilv_state_free(state);
+}
+
+void Load(LilvHost& host, TestInstance& instance, const std::string& preset, Route route) {
+  const std::string path = kPresets + "/" + preset + ".xml";
+  switch (route) {
+    case Route::None:
+      break;
+    case Route::State:
+      ASSERT_EQ(instance.RestoreState(veltrane::host::testing::ReadBytes(path)), LV2_STATE_SUCCESS);
+      break;
+    case Route::Worker: {
+      instance.SendPresetFile(path);
+      float sample = 0.0f;
+      std::vector<float*> channels(instance.channels(), &sample);
+      instance.Run(channels, 0);  // the message alone; the load happens off the audio thread
+      ASSERT_EQ(instance.Work(), 1);
+      break;
+    }
+    case Route::BundlePreset:
+      RestoreBundlePreset(host, instance, preset);
+      break;
+  }
+}
+
+TEST(LV2Plugin, OutputIsTheModulesBitForBitForEveryBlockLength) {
+  const std::vector<std::uint32_t> changing = {1, 7, 4096, 512, 8192, 333, 2};
+  const Case cases[] = {
+      {kMono, "", Route::None, {1}},
+      {kMono, "", Route::None, {7}},
+      {kMono, "", Route::None, {512}},
+      {kMono, "", Route::None, {4096}},
+      {kMono, "octave-up", Route::State, changing},
+      {kMono, "fold-to-2k", Route::Worker, {7}},
+      {kMono, "mirror", Route::BundlePreset, {4096}},
+      {kStereo, "", Route::None, {1}},
+      {kStereo, "octave-up", Route::State, {7}},
+      {kStereo, "octave-up", Route::Worker, {512}},
+      {kStereo, "octave-up", Route::BundlePreset, {4096}},
+      {kStereo, "fold-to-2k", Route::State, changing},
+  };
+  LilvHost host;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plugin + " " + c.preset + " route " + std::to_string(static_cast<int>(c.route)) +
+                 " first block " + std::to_string(c.blocks[0]));
+    TestInstance instance(host, c.plugin);
+    Load(host, instance, c.preset, c.route);
+    const Channels input = Input(instance.channels());
+    const Channels expected = ModuleOutput(input, c.preset.empty() ? "" : kPresets + "/" + c.preset + ".xml");
+    EXPECT_EQ(instance.Process(input, c.blocks), expected);
+  }
+}
+
+TEST(LV2Plugin, LatencyPortReportsTheModulesDelay) {
+  LilvHost host;
+  for (const std::string& plugin : {kMono, kStereo}) {
+    TestInstance instance(host, plugin);
+    instance.Process(Input(instance.channels()), {64});
+    EXPECT_EQ(instance.latency(), 3072.0f) << plugin;
+  }
+}
+
+TEST(LV2Plugin, ShiftMovesEveryOutputFrequencyOfTheCurve) {
+  struct ShiftCase {
+    float shift;
+    double expectedHz;
+  };
+  const ShiftCase cases[] = {
+      {0.0f, 1000.0}, {12.0f, 2000.0}, {7.0f, 1498.3}, {24.0f, 4000.0}, {99.0f, 4000.0}};
+  LilvHost host;
+  for (const ShiftCase& c : cases) {
+    TestInstance instance(host, kMono);
+    instance.SetShift(c.shift);
+    const Channels out = instance.Process({veltrane::host::testing::Tone(1000.0, 44100, kFrames)}, {512});
+    // Within one hop frequency (86 Hz) of the octave-up preset's figure, as the README has it.
+    EXPECT_NEAR(veltrane::host::testing::PeakFrequency(out[0], 8192, 16384, 44100), c.expectedHz, 86.0)
+        << c.shift;
+  }
+}
+
+TEST(LV2Plugin, ShiftOfAnOctaveOnTheIdentityCurveIsOctaveUpBelowHalfTheNyquistFrequency) {
+  LilvHost host;
+  TestInstance shifted(host, kMono);
+  shifted.SetShift(12.0f);
+  TestInstance octaveUp(host, kMono);
+  Load(host, octaveUp, "octave-up", Route::State);
+  const Channels tone = {veltrane::host::testing::Tone(3000.0, 44100, kFrames)};
+  const Channels a = shifted.Process(tone, {512});
+  const Channels b = octaveUp.Process(tone, {512});
+  double difference = 0.0;
+  double level = 0.0;
+  for (std::size_t n = 8192; n < kFrames; ++n) {
+    difference = std::max(difference, static_cast<double>(std::fabs(a[0][n] - b[0][n])));
+    level = std::max(level, static_cast<double>(std::fabs(b[0][n])));
+  }
+  EXPECT_GT(level, 0.1);
+  EXPECT_LT(difference, 1e-3 * level);
+}
+
+// A changed curve or shift is taken at the next hop of 512 samples: the output before it is the
+// output without the change, and the hop itself already differs.
+TEST(LV2Plugin, ChangesAreTakenAtTheNextHop) {
+  LilvHost host;
+  const Channels input = Input(1);
+  TestInstance steady(host, kMono);
+  const Channels unchanged = steady.Process(input, {1000});
+  for (const bool byShift : {true, false}) {
+    TestInstance changing(host, kMono);
+    Channels out = input;
+    const std::size_t changeAt = 10000;  // the hop after it ends at 10240
+    for (std::size_t done = 0; done < kFrames; done += 1000) {
+      if (done == changeAt && byShift) changing.SetShift(5.0f);
+      if (done == changeAt && !byShift) Load(host, changing, "mirror", Route::Worker);
+      changing.Run({out[0].data() + done}, 1000);
+    }
+    std::size_t first = 0;
+    while (first < kFrames && out[0][first] == unchanged[0][first]) ++first;
+    EXPECT_GE(first, 10240u) << (byShift ? "shift" : "curve");
+    EXPECT_LT(first, 10240u + 512u) << (byShift ? "shift" : "curve");
+  }
+}
+
+// A curve of many points with all the digits a double has, through the state and back.
+TEST(LV2Plugin, StateSavedAndRestoredReproducesTheCurveExactly) {
+  std::vector<veltrane::host::PresetPoint> points;
+  for (int i = 0; i < 300; ++i) {
+    const double x = 10.0 + i * 73.4567891234567;
+    points.push_back({x, 10.0 + std::fmod(x * 1.61803398874989, 22000.0)});
+  }
+  veltrane::host::testing::TemporaryFolder folder;
+  const std::string file = folder / "curve.xml";
+  veltrane::host::SavePresetXmlFile(
+      veltrane::host::BuildPresetTree(veltrane::host::PresetFromCurve(points, false)), file);
+  LilvHost host;
+  TestInstance original(host, kStereo);
+  Load(host, original, "", Route::None);
+  original.SendPresetFile(file);
+  original.Process(Input(2), {1});
+  ASSERT_EQ(original.Work(), 1);
+  const std::string saved = original.SaveState();
+
+  // The text is a veltrane-host preset file holding the same points, bit for bit.
+  const std::string savedFile = folder / "saved.xml";
+  { std::ofstream(savedFile, std::ios::binary) << saved; }
+  const veltrane::host::PresetValues back =
+      veltrane::host::ReadPresetTree(*veltrane::host::LoadPresetXmlFile(savedFile).root());
+  ASSERT_GE(back.PointArray.size(), points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(back.PointArray[i].x, points[i].x) << i;
+    EXPECT_EQ(back.PointArray[i].y, points[i].y) << i;
+  }
+
+  // Restored, directly and through lilv's own state text, it saves the same text and streams the same.
+  TestInstance restored(host, kStereo);
+  ASSERT_EQ(restored.RestoreState(saved), LV2_STATE_SUCCESS);
+  EXPECT_EQ(restored.SaveState(), saved);
+  LilvState* state = lilv_state_new_from_instance(original.plugin(), original.instance(), host.map(), nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+  char* text =
+      lilv_state_to_string(host.world(), host.map(), host.unmap(), state, "urn:veltrane:test:state", nullptr);
+  lilv_state_free(state);
+  LilvState* parsed = lilv_state_new_from_string(host.world(), host.map(), text);
+  lilv_free(text);
+  ASSERT_NE(parsed, nullptr);
+  TestInstance throughLilv(host, kStereo);
+  lilv_state_restore(parsed, throughLilv.instance(), nullptr, nullptr, 0, nullptr);
+  lilv_state_free(parsed);
+  EXPECT_EQ(throughLilv.SaveState(), saved);
+  const Channels expected = ModuleOutput(Input(2), savedFile);
+  EXPECT_EQ(restored.Process(Input(2), {4096}), expected);
+  EXPECT_EQ(throughLilv.Process(Input(2), {7}), expected);
+}
+
+// What veltrane-host refuses the plug-in refuses too, and keeps the curve it had.
+TEST(LV2Plugin, APresetThatIsNotOneLeavesTheCurveAlone) {
+  veltrane::host::testing::TemporaryFolder folder;
+  const std::string notAPreset = folder / "broken.xml";
+  std::ofstream(notAPreset) << "<VeltranePreset><Left Value=\"ten\"/></VeltranePreset>";
+  LilvHost host;
+  TestInstance instance(host, kMono);
+  Load(host, instance, "octave-up", Route::State);
+  const std::string before = instance.SaveState();
+  EXPECT_NE(instance.RestoreState("<VeltranePreset><Nonsense Value=\"1\"/></VeltranePreset>"),
+            LV2_STATE_SUCCESS);
+  EXPECT_NE(instance.RestoreState("not xml at all"), LV2_STATE_SUCCESS);
+  for (const std::string& path : {notAPreset, folder / "missing.xml"}) {
+    instance.SendPresetFile(path);
+    instance.Process(Input(1), {1});
+    EXPECT_EQ(instance.Work(), 1);
+  }
+  EXPECT_EQ(instance.SaveState(), before);
+}
+
+// The worker's thread loads preset files while the audio thread streams; the last load is the curve.
+TEST(LV2Plugin, PresetFilesLoadOnAnotherThreadWhileItStreams) {
+  LilvHost host;
+  TestInstance instance(host, kStereo);
+  std::atomic<bool> streaming{true};
+  std::thread worker([&] {
+    while (streaming) instance.Work();
+  });
+  const std::string presets[] = {kPresets + "/mirror.xml", kPresets + "/octave-up.xml"};
+  const Channels piece = {veltrane::test::Tones(5120), veltrane::test::Noise(5120, 7)};
+  bool finite = true;
+  for (int b = 0; b < 300; ++b) {
+    if (b % 10 == 0) instance.SendPresetFile(presets[(b / 10) % 2]);
+    instance.SetShift(static_cast<float>(b % 5));
+    const Channels out = instance.Process(piece, {512});
+    for (const auto& channel : out)
+      finite =
+          finite && std::all_of(channel.begin(), channel.end(), [](float v) { return std::isfinite(v); });
+  }
+  streaming = false;
+  worker.join();
+  instance.Work();  // a load scheduled after the worker's last look
+  TestInstance reference(host, kStereo);
+  Load(host, reference, "octave-up", Route::State);
+  EXPECT_EQ(instance.SaveState(), reference.SaveState());
+  EXPECT_TRUE(finite);
+}
+
+TEST(LV2Plugin, TheBundleShipsTheExamplePresetsForBothPlugins) {
+  LilvHost host;
+  LilvNode* presetClass = lilv_new_uri(host.world(), LV2_PRESETS__Preset);
+  for (const std::string& plugin : {kMono, kStereo}) {
+    LilvNodes* presets = lilv_plugin_get_related(host.Plugin(plugin), presetClass);
+    std::vector<std::string> uris;
+    LILV_FOREACH(nodes, i, presets) uris.push_back(lilv_node_as_uri(lilv_nodes_get(presets, i)));
+    lilv_nodes_free(presets);
+    std::sort(uris.begin(), uris.end());
+    EXPECT_EQ(uris,
+              (std::vector<std::string>{"urn:veltrane:preset:fold-to-2k", "urn:veltrane:preset:identity",
+                                        "urn:veltrane:preset:mirror", "urn:veltrane:preset:octave-down",
+                                        "urn:veltrane:preset:octave-up"}))
+        << plugin;
+  }
+  lilv_node_free(presetClass);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Signals.h"
+
+namespace veltrane::test {
+
+// The test host: a lilv world holding the built bundle, and the features a host gives (URID map and
+// unmap, a worker).
+class LilvHost {
+ public:
+  LilvHost();
+  ~LilvHost();
+  LilvHost(const LilvHost&) = delete;
+  LilvHost& operator=(const LilvHost&) = delete;
+
+  const LilvPlugin* Plugin(const std::string& uri) const;  // null when the world has no such plug-in
+  LilvWorld* world() const { return world_; }
+  LV2_URID_Map* map() { return &map_; }
+  LV2_URID_Unmap* unmap() { return &unmap_; }
+  LV2_URID Map(const char* uri);
+
+ private:
+  static LV2_URID MapUri(LV2_URID_Map_Handle handle, const char* uri);
+  static const char* UnmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid);
+
+  LilvWorld* world_;
+  std::deque<std::string> uris_;  // URID n is uris_[n - 1]; a deque keeps the texts in place
+  LV2_URID_Map map_{this, MapUri};
+  LV2_URID_Unmap unmap_{this, UnmapUrid};
+};
+
+// One activated instance of a plug-in, its ports on buffers of the test's. The worker keeps what the
+// audio thread schedules, without allocating, until Work runs it on the caller's thread.
+class TestInstance {
+ public:
+  static constexpr std::uint32_t kMaxBlock = 8192;
+
+  TestInstance(LilvHost& host, const std::string& pluginUri, double sampleRate = 44100.0);
+  ~TestInstance();
+  TestInstance(const TestInstance&) = delete;
+  TestInstance& operator=(const TestInstance&) = delete;
+
+  int channels() const { return channels_; }
+  void SetShift(float semitones) { shift_ = semitones; }
+  float latency() const { return latency_; }
+  // A patch:Set of the preset file, sent with the next block.
+  void SendPresetFile(const std::string& path);
+  // Runs one block of at most kMaxBlock frames of every channel, in place.
+  void Run(std::vector<float*> channels, std::uint32_t frames);
+  // Runs the plug-in on what its input buffers hold; nothing here allocates.
+  void RunPorts(std::uint32_t frames);
+  float* input(int channel) { return inputs_[channel].data(); }
+  const float* output(int channel) const { return outputs_[channel].data(); }
+  // signal through the plug-in in blocks whose lengths cycle through `blocks`; returns the output.
+  Channels Process(Channels signal, const std::vector<std::uint32_t>& blocks);
+  // [worker] Runs the scheduled jobs; the number run.
+  int Work();
+  // The state, as the plug-in saves it: the text of its one property, and back.
+  std::string SaveState();
+  int RestoreState(const std::string& text);
+
+  LilvInstance* instance() const { return instance_; }
+  const LilvPlugin* plugin() const { return plugin_; }
+
+ private:
+  static LV2_Worker_Status Schedule(LV2_Worker_Schedule_Handle handle, std::uint32_t size, const void* data);
+
+  LilvHost& host_;
+  const LilvPlugin* plugin_;
+  LilvInstance* instance_ = nullptr;
+  int channels_ = 0;
+  std::array<std::vector<float>, 2> inputs_;
+  std::array<std::vector<float>, 2> outputs_;
+  float shift_ = 0.0f;
+  float latency_ = -1.0f;
+  alignas(8) std::array<std::uint8_t, 4096> control_{};
+  LV2_Atom_Forge forge_{};
+  std::string pendingPath_;
+
+  LV2_Worker_Schedule schedule_{this, Schedule};
+  LV2_Feature mapFeature_;
+  LV2_Feature unmapFeature_;
+  LV2_Feature scheduleFeature_;
+  std::array<const LV2_Feature*, 4> features_{};
+  // One job at a time, as the tests need; a second one before Work is refused.
+  std::array<char, 4096> job_{};
+  std::uint32_t jobSize_ = 0;
+  std::atomic<bool> jobPending_{false};
+};
+
+}  // namespace veltrane::test

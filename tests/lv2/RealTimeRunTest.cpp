@@ -1,0 +1,58 @@
+// run allocates and frees nothing, for any block length, while Shift moves and the worker loads preset
+// files on a thread of its own. Every allocation path of the process is replaced
+// (AllocationCounting.cpp) and counted on the audio thread only.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "AllocationCounting.h"
+#include "LilvHost.h"
+
+namespace {
+
+using veltrane::test::TestInstance;
+
+TEST(LV2RealTime, RunNeitherAllocatesNorFreesWhilePresetsLoadOnAnotherThread) {
+  veltrane::test::LilvHost host;
+  for (const std::string plugin : {"urn:veltrane:mono", "urn:veltrane:stereo"}) {
+    TestInstance instance(host, plugin);
+    const std::vector<float> noise = veltrane::test::Noise(TestInstance::kMaxBlock, 3);
+    for (int c = 0; c < instance.channels(); ++c) std::copy(noise.begin(), noise.end(), instance.input(c));
+    std::atomic<bool> streaming{true};
+    std::atomic<int> loads{0};
+    std::thread worker([&] {
+      while (streaming) loads += instance.Work();
+    });
+    const std::uint32_t blocks[] = {1, 7, 64, 512, 513, 4096, 8192, 2};
+    const std::string presets[] = {VELTRANE_PRESETS_DIR "/octave-up.xml",
+                                   VELTRANE_PRESETS_DIR "/fold-to-2k.xml"};
+    bool finite = true;
+    for (int b = 0; b < 400; ++b) {
+      if (b % 20 == 0) instance.SendPresetFile(presets[(b / 20) % 2]);  // the path is copied here
+      instance.SetShift(static_cast<float>(b % 49 - 24));
+      const std::uint32_t frames = blocks[b % 8];
+      veltrane::test::StartCounting();
+      instance.RunPorts(frames);
+      veltrane::test::StopCounting();
+      for (std::uint32_t n = 0; n < frames; ++n) finite = finite && std::isfinite(instance.output(0)[n]);
+    }
+    streaming = false;
+    worker.join();
+    EXPECT_EQ(veltrane::test::TakeCount(), 0) << plugin;
+    EXPECT_GT(loads.load(), 0) << plugin;
+    EXPECT_TRUE(finite) << plugin;
+
+    // The count sees the plug-in's own allocations: a load allocates.
+    instance.SendPresetFile(presets[0]);
+    instance.RunPorts(1);
+    veltrane::test::StartCounting();
+    EXPECT_EQ(instance.Work(), 1);
+    veltrane::test::StopCounting();
+    EXPECT_GT(veltrane::test::TakeCount(), 0) << plugin;
+  }
+}
+
+}  // namespace
