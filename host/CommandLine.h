@@ -26,17 +26,18 @@ struct PresetAddress {
   std::string section = "Veltrane";  // IniFile
   std::string key;                   // Registry
   std::string curve;                 // Curve: "x1:y1,x2:y2,..." in Hz
+  std::string curveFile;             // Curve: the file the text was read from (--curve @FILE), else empty
   bool db = false;                   // Curve: dB axes
 };
 
 struct Options {
   Command command = Command::Help;
-  std::string message;               // Help, Version: the text to print
-  std::vector<std::string> inputs;   // process: one or more audio files
-  std::string output;                // process: the output file of a single input (empty with -o)
-  std::string outputFolder;          // process -o DIR: each input's output is DIR/<its file name>
-  unsigned jobs = 0;                 // process -j N: threads for the whole run; 0 = the machine's cores
-  std::string container;             // process --format NAME: forces the output container (wav, aiff, ...)
+  std::string message;              // Help, Version: the text to print
+  std::vector<std::string> inputs;  // process: one or more audio files
+  std::string output;               // process: the output file of a single input (empty with -o)
+  std::string outputFolder;         // process -o DIR: each input's output is DIR/<its file name>
+  unsigned jobs = 0;                // process -j N: threads for the whole run; 0 = the machine's cores
+  std::string container;            // process --format NAME: forces the output container (wav, aiff, ...)
   PresetAddress source;
   PresetAddress target;  // preset: where to write (Defaults when --show); edit: where Ctrl+S saves
   std::string play;      // edit: the audio file streamed in a loop (none when empty)
@@ -47,9 +48,7 @@ struct Options {
   bool sameFormat = false;
 };
 
-// Throws UsageError.
+// Throws UsageError; std::runtime_error when the file of --curve @FILE cannot be read.
 Options ParseCommandLine(const std::vector<std::string>& arguments);
-
-const char* UsageText();
 
 }  // namespace veltrane::host

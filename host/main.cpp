@@ -76,12 +76,11 @@ int RunProcess(const VeltraneModule& module, const Options& options) {
 
 int RunPreset(const VeltraneModule& module, const Options& options) {
   const EffectInstance instance = LoadPresetInstance(module, options.source);
-  if (options.show) {
-    std::fputs(DescribePreset(ReadPresetValues(instance)).c_str(), stdout);
-  } else {
+  if (options.target.kind != PresetKind::Defaults) {
     SavePresetInstance(instance, options.target);
     std::printf("wrote %s\n", DescribeAddress(options.target).c_str());
   }
+  if (options.show) std::fputs(DescribePreset(ReadPresetValues(instance)).c_str(), stdout);
   return 0;
 }
 
