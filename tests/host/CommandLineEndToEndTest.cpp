@@ -32,6 +32,12 @@ std::string Shortest(double value) {
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
+// Standard output and error are text on Windows: lines end in "\r\n" there.
+std::string Text(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
 std::size_t Lines(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -49,7 +55,7 @@ TEST(CommandLineEndToEnd, EveryCommandHasItsHelpAndTheHostItsVersion) {
 
   const HostResult version = RunHost({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.output, "veltrane-host " VELTRANE_VERSION "\n");
+  EXPECT_EQ(Text(version.output), "veltrane-host " VELTRANE_VERSION "\n");
 }
 
 TEST(CommandLineEndToEnd, MistakesAreRefusedBeforeAnythingIsWritten) {
@@ -70,7 +76,7 @@ TEST(CommandLineEndToEnd, MistakesAreRefusedBeforeAnythingIsWritten) {
   for (const auto& c : cases) {
     const HostResult result = RunHost(c.arguments);
     EXPECT_EQ(result.exitCode, 2) << c.message;
-    EXPECT_EQ(result.errors, c.message);
+    EXPECT_EQ(Text(result.errors), c.message);
     EXPECT_EQ(result.output, "");
     EXPECT_THAT(folder.FileNames(), ElementsAre("in.wav")) << c.message;
   }
@@ -155,7 +161,7 @@ TEST(CommandLineEndToEnd, PresetWritesAndThenShows) {
   ASSERT_EQ(both.exitCode, 0) << both.errors;
   const HostResult shown = RunHost({"preset", saved, "--show"});
   ASSERT_EQ(shown.exitCode, 0) << shown.errors;
-  EXPECT_EQ(both.output, "wrote " + saved + "\n" + shown.output);
+  EXPECT_EQ(Text(both.output), "wrote " + saved + "\n" + Text(shown.output));
   EXPECT_THAT(shown.output, HasSubstr("11025 Hz -> 22050 Hz"));
 }
 
@@ -165,8 +171,8 @@ TEST(CommandLineEndToEnd, ShowPrintsHugeValuesShort) {
   ASSERT_EQ(RunHost({"preset", "--curve", "10:10,1e300:22050", "--out", saved}).exitCode, 0);
   const HostResult shown = RunHost({"preset", saved, "--show"});
   ASSERT_EQ(shown.exitCode, 0) << shown.errors;
-  EXPECT_THAT(shown.output, HasSubstr("x range: 10 Hz to 1e+300 Hz\n"));
-  EXPECT_THAT(shown.output, HasSubstr("1e+300 Hz -> 22050 Hz\n"));
+  EXPECT_THAT(Text(shown.output), HasSubstr("x range: 10 Hz to 1e+300 Hz\n"));
+  EXPECT_THAT(Text(shown.output), HasSubstr("1e+300 Hz -> 22050 Hz\n"));
 }
 
 }  // namespace
