@@ -25,7 +25,7 @@ enum CommandBits : unsigned {
   kWithPreset = kProcess | kPreset | kEdit,
 };
 
-struct CommandSpec {
+struct CommandEntry {
   const char* name;
   Command command;
   unsigned bit;
@@ -33,7 +33,7 @@ struct CommandSpec {
   const char* about;
 };
 
-const CommandSpec kCommands[] = {
+const CommandEntry kCommands[] = {
     {"info", Command::Info, kInfo, "info\n", "Prints the module's name, maker, version and latency.\n"},
     {"process", Command::Process, kProcess,
      "process IN OUT [PRESET] [OPTIONS]\n"
@@ -54,7 +54,7 @@ const CommandSpec kCommands[] = {
      "FILE.xml or FILE.ini on its own.\n"},
 };
 
-struct OptionSpec {
+struct OptionEntry {
   const char* names;  // as CLI11 takes them
   const char* value;  // the value's name in the help; nullptr for a flag
   unsigned commands;
@@ -62,7 +62,7 @@ struct OptionSpec {
   const char* help;
 };
 
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"--preset", "FILE.xml", kWithPreset, true, "a preset file in Veltrane's XML format"},
     {"--ini", "FILE", kWithPreset, true, "a section of an INI file (Windows build)"},
     {"--section", "S", kWithPreset, true, "the section of --ini or --out FILE.ini (default Veltrane)"},
@@ -88,15 +88,15 @@ const OptionSpec kOptions[] = {
 constexpr const char* kOnce = "Each option may be given once.\n";
 
 // "-o, --output-folder" in the help, "-o/--output-folder" in messages.
-std::string Names(const OptionSpec& spec, const char* separator) {
-  std::string names = spec.names;
+std::string Names(const OptionEntry& entry, const char* separator) {
+  std::string names = entry.names;
   const std::size_t comma = names.find(',');
   if (comma != std::string::npos) names.replace(comma, 1, separator);
   return names;
 }
 
-bool HasName(const OptionSpec& spec, const std::string& name) {
-  const std::string names = std::string(",") + spec.names + ",";
+bool HasName(const OptionEntry& entry, const std::string& name) {
+  const std::string names = std::string(",") + entry.names + ",";
   return names.find("," + name + ",") != std::string::npos;
 }
 
@@ -113,12 +113,12 @@ std::string Indented(const char* lines, const char* first, const char* rest) {
   return text;
 }
 
-std::string OptionLines(const CommandSpec& command, bool presetSource) {
+std::string OptionLines(const CommandEntry& command, bool presetSource) {
   std::vector<std::pair<std::string, const char*>> rows;
-  for (const OptionSpec& spec : kOptions) {
-    if ((spec.commands & command.bit) == 0 || spec.presetSource != presetSource) continue;
-    rows.emplace_back(Names(spec, ", ") + (spec.value != nullptr ? std::string(" ") + spec.value : ""),
-                      spec.help);
+  for (const OptionEntry& entry : kOptions) {
+    if ((entry.commands & command.bit) == 0 || entry.presetSource != presetSource) continue;
+    rows.emplace_back(Names(entry, ", ") + (entry.value != nullptr ? std::string(" ") + entry.value : ""),
+                      entry.help);
   }
   std::size_t width = 0;
   for (const auto& row : rows) width = std::max(width, row.first.size());
@@ -128,7 +128,7 @@ std::string OptionLines(const CommandSpec& command, bool presetSource) {
   return text;
 }
 
-std::string CommandHelp(const CommandSpec& command) {
+std::string CommandHelp(const CommandEntry& command) {
   std::string text =
       Indented(command.usage, "usage: veltrane-host ", "       veltrane-host ") + "\n" + command.about;
   if ((command.bit & kWithPreset) != 0) {
@@ -140,7 +140,7 @@ std::string CommandHelp(const CommandSpec& command) {
 
 std::string GlobalHelp() {
   std::string text = "usage:\n";
-  for (const CommandSpec& command : kCommands)
+  for (const CommandEntry& command : kCommands)
     text += Indented(command.usage, "  veltrane-host ", "  veltrane-host ");
   return text +
          "  veltrane-host help [COMMAND] | --help | --version\n"
@@ -151,8 +151,8 @@ std::string GlobalHelp() {
          kOnce;
 }
 
-const CommandSpec* FindCommand(const std::string& name) {
-  for (const CommandSpec& command : kCommands) {
+const CommandEntry* FindCommand(const std::string& name) {
+  for (const CommandEntry& command : kCommands) {
     if (name == command.name) return &command;
   }
   return nullptr;
@@ -196,15 +196,16 @@ std::uint32_t ParseCount(const std::string& option, const std::string& text, std
 // say itself is said here in the host's words.
 class CommandParser {
  public:
-  explicit CommandParser(const CommandSpec& command) : command_(command) {
+  explicit CommandParser(const CommandEntry& command) : command_(command) {
     app_.set_help_flag();  // -h/--help is an option of ours: it returns the help instead of throwing
     app_.allow_extras();   // unknown options come back to be named here
     // Repeats are counted and refused here, flags as well.
     app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    for (const OptionSpec& spec : kOptions) {
-      if ((spec.commands & command.bit) == 0) continue;
-      CLI::Option* option = spec.value != nullptr ? app_.add_option(spec.names) : app_.add_flag(spec.names);
-      specs_[option] = &spec;
+    for (const OptionEntry& entry : kOptions) {
+      if ((entry.commands & command.bit) == 0) continue;
+      CLI::Option* option =
+          entry.value != nullptr ? app_.add_option(entry.names) : app_.add_flag(entry.names);
+      entries_[option] = &entry;
     }
     // Files are taken one at a time up to a count no command line reaches: an open count would also
     // split an argument like "[a,b]" into two.
@@ -238,7 +239,7 @@ class CommandParser {
       if (option == files_) {
         files_given_.push_back(value);
       } else {
-        Take(*specs_.at(option), value);
+        Take(*entries_.at(option), value);
       }
     }
     TakeFiles();
@@ -251,8 +252,8 @@ class CommandParser {
   std::string SeeHelp() const { return std::string(" (see veltrane-host ") + command_.name + " --help)"; }
 
   bool Given(const std::string& name) const {
-    for (const auto& [option, spec] : specs_) {
-      if (HasName(*spec, name)) return option->count() > 0;
+    for (const auto& [option, entry] : entries_) {
+      if (HasName(*entry, name)) return option->count() > 0;
     }
     return false;
   }
@@ -260,8 +261,8 @@ class CommandParser {
   [[noreturn]] void RefuseExtra(const std::string& extra) const {
     if (!LooksLikeOption(extra)) throw UsageError("unexpected argument '" + extra + "'" + SeeHelp());
     const std::string name = extra.substr(0, extra[1] == '-' ? extra.find('=') : 2);
-    for (const OptionSpec& spec : kOptions) {
-      if (HasName(spec, name)) {
+    for (const OptionEntry& entry : kOptions) {
+      if (HasName(entry, name)) {
         throw UsageError(name + " is not an option of '" + command_.name + "'" + SeeHelp());
       }
     }
@@ -271,12 +272,12 @@ class CommandParser {
   void RefuseRepeats() const {
     for (const CLI::Option* option : app_.parse_order()) {
       if (option == files_) continue;
-      const OptionSpec& spec = *specs_.at(option);
+      const OptionEntry& entry = *entries_.at(option);
       if (option->count() > 1) {
-        throw UsageError(Names(spec, "/") + " is given more than once; each option may be given once");
+        throw UsageError(Names(entry, "/") + " is given more than once; each option may be given once");
       }
-      if (spec.value == nullptr && option->results().front() != "true") {
-        throw UsageError(Names(spec, "/") + " takes no value");
+      if (entry.value == nullptr && option->results().front() != "true") {
+        throw UsageError(Names(entry, "/") + " takes no value");
       }
     }
   }
@@ -293,9 +294,9 @@ class CommandParser {
     options_.target = std::move(address);
   }
 
-  void Take(const OptionSpec& spec, const std::string& value) {
-    const std::string option = Names(spec, "/");
-    if (spec.value != nullptr && value.empty()) throw UsageError(option + " needs a value");
+  void Take(const OptionEntry& entry, const std::string& value) {
+    const std::string option = Names(entry, "/");
+    if (entry.value != nullptr && value.empty()) throw UsageError(option + " needs a value");
     if (option == "--preset") {
       PresetAddress address = FileAddress(value);
       if (address.kind != PresetKind::XmlFile) throw UsageError("--preset takes an .xml file; use --ini");
@@ -415,9 +416,9 @@ class CommandParser {
     options_.target = options_.source;
   }
 
-  const CommandSpec& command_;
+  const CommandEntry& command_;
   CLI::App app_{"", std::string("veltrane-host ") + command_.name};
-  std::map<const CLI::Option*, const OptionSpec*> specs_;
+  std::map<const CLI::Option*, const OptionEntry*> entries_;
   const CLI::Option* files_ = nullptr;
   std::vector<std::string> files_given_;
   Options options_;
@@ -435,7 +436,7 @@ Options Help(const std::vector<std::string>& arguments) {
     options.message = GlobalHelp();
     return options;
   }
-  const CommandSpec* command = FindCommand(arguments[1]);
+  const CommandEntry* command = FindCommand(arguments[1]);
   if (command == nullptr)
     throw UsageError("unknown command '" + arguments[1] + "' (see veltrane-host --help)");
   options.message = CommandHelp(*command);
@@ -457,7 +458,7 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
     options.message = "veltrane-host " VELTRANE_VERSION "\n";
     return options;
   }
-  const CommandSpec* command = FindCommand(first);
+  const CommandEntry* command = FindCommand(first);
   if (command == nullptr) {
     if (LooksLikeOption(first)) throw UsageError("unknown option " + first + " (see veltrane-host --help)");
     throw UsageError("unknown command '" + first + "' (see veltrane-host --help)");
