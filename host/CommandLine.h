@@ -26,6 +26,7 @@ struct PresetAddress {
   std::string section = "Veltrane";  // IniFile
   std::string key;                   // Registry
   std::string curve;                 // Curve: "x1:y1,x2:y2,..." in Hz
+  std::string curveFile;             // Curve: the file the text was read from (--curve @FILE), else empty
   bool db = false;                   // Curve: dB axes
 };
 
@@ -47,9 +48,7 @@ struct Options {
   bool sameFormat = false;
 };
 
-// Throws UsageError.
+// Throws UsageError; std::runtime_error when the file of --curve @FILE cannot be read.
 Options ParseCommandLine(const std::vector<std::string>& arguments);
-
-const char* UsageText();
 
 }  // namespace veltrane::host

@@ -1,16 +1,13 @@
 #include "PresetReport.h"
 
-#include <cstdio>
-
 #include "CurveText.h"
 
 namespace veltrane::host {
 
 namespace {
 
-std::string Line(const char* format, const std::string& a, const std::string& b) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, a.c_str(), b.c_str());
+std::string RightAligned(std::string text, std::size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
 }
 
@@ -22,14 +19,14 @@ std::string DescribePreset(const PresetValues& preset) {
   std::string text;
   text += std::string("axes:    ") +
           (db ? "dB (values are 20*log10 of the frequency)" : "linear (values in Hz)") + "\n";
-  text += Line("x range: %s to %s\n", hz(preset.Left), hz(preset.Right));
-  text += Line("y range: %s to %s\n", hz(preset.Bottom), hz(preset.Top));
-  char steps[160];
-  std::snprintf(steps, sizeof steps, "grid:    %g x %g (linear), %g x %g (dB)\n", preset.LinXStep,
-                preset.LinYStep, preset.LogXStep, preset.LogYStep);
-  text += steps;
+  text += "x range: " + hz(preset.Left) + " to " + hz(preset.Right) + "\n";
+  text += "y range: " + hz(preset.Bottom) + " to " + hz(preset.Top) + "\n";
+  text += "grid:    " + FormatNumber(preset.LinXStep) + " x " + FormatNumber(preset.LinYStep) +
+          " (linear), " + FormatNumber(preset.LogXStep) + " x " + FormatNumber(preset.LogYStep) + " (dB)\n";
   text += "points:  " + std::to_string(preset.PointArray.size()) + " (input -> output)\n";
-  for (const PresetPoint& point : preset.PointArray) text += Line("  %12s -> %s\n", hz(point.x), hz(point.y));
+  for (const PresetPoint& point : preset.PointArray) {
+    text += "  " + RightAligned(hz(point.x), 12) + " -> " + hz(point.y) + "\n";
+  }
   return text;
 }
 

@@ -30,7 +30,8 @@ EffectInstance LoadPresetInstance(const VeltraneModule& module, const PresetAddr
       return InstanceFromTree(module, LoadPresetXmlFile(address.path));
     case PresetKind::Curve:
       return InstanceFromTree(
-          module, BuildPresetTree(PresetFromCurve(ParseCurve(address.curve, address.db), address.db)));
+          module, BuildPresetTree(PresetFromCurve(
+                      ParseCurve(address.curve, address.db, DescribeAddress(address)), address.db)));
     case PresetKind::IniFile:
     case PresetKind::Registry:
       return LoadSystemPreset(module, address);
@@ -63,7 +64,7 @@ std::string DescribeAddress(const PresetAddress& address) {
     case PresetKind::Registry:
       return "registry key HKEY_CURRENT_USER\\" + address.key;
     case PresetKind::Curve:
-      return "--curve";
+      return address.curveFile.empty() ? "--curve" : address.curveFile;
     case PresetKind::Defaults:
       break;
   }

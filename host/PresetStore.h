@@ -18,7 +18,7 @@ void SavePresetInstance(const EffectInstance& instance, const PresetAddress& add
 // The instance's preset as the module saves it.
 PresetValues ReadPresetValues(const EffectInstance& instance);
 
-// "presets/up.xml", "section [S] of p.ini", "registry key HKCU\K".
+// "presets/up.xml", "section [S] of p.ini", "registry key HKCU\K", "--curve" or the curve's file.
 std::string DescribeAddress(const PresetAddress& address);
 
 }  // namespace veltrane::host

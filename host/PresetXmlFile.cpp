@@ -9,6 +9,7 @@
 
 #include "PendingFile.h"
 #include "PresetTree.h"
+#include "RegularFile.h"
 #include "Utf16.h"
 
 namespace veltrane::host {
@@ -122,9 +123,8 @@ void CopyFromTree(const enXml& from, pugi::xml_node to) {
 }  // namespace
 
 OwnedXmlTree LoadPresetXmlFile(const std::string& path) {
+  RequireRegularFile(path, "preset file");
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error))
-    throw std::runtime_error(path + ": no such preset file");
   if (std::filesystem::file_size(path, error) > kMaxFileBytes)
     throw std::runtime_error(path + ": too large for a preset");
   pugi::xml_document document;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "RegularFile.h"
 #include "SystemPresetStore.h"
 
 namespace veltrane::host {
@@ -48,11 +49,8 @@ EffectInstance LoadSystemPreset(const VeltraneModule& module, const PresetAddres
     RegCloseKey(opened);
     module.Initialize(nullptr, key.c_str(), HKEY_CURRENT_USER, &instance);
   } else {
+    RequireRegularFile(address.path, "preset file");
     const std::wstring file = FullPath(address.path);
-    const DWORD attributes = GetFileAttributesW(file.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      throw std::runtime_error(address.path + ": no such preset file");
-    }
     const std::wstring section = Widen(address.section);
     if (!SectionExists(file, section)) {
       throw std::runtime_error(address.path + ": no preset section [" + address.section + "]");

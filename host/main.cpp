@@ -51,12 +51,11 @@ int RunInfo(const VeltraneModule& module) {
 
 int RunPreset(const VeltraneModule& module, const Options& options) {
   const EffectInstance instance = LoadPresetInstance(module, options.source);
-  if (options.show) {
-    std::fputs(DescribePreset(ReadPresetValues(instance)).c_str(), stdout);
-  } else {
+  if (options.target.kind != PresetKind::Defaults) {
     SavePresetInstance(instance, options.target);
     std::printf("wrote %s\n", DescribeAddress(options.target).c_str());
   }
+  if (options.show) std::fputs(DescribePreset(ReadPresetValues(instance)).c_str(), stdout);
   return 0;
 }
 

@@ -1,0 +1,9 @@
+#include <sys/stat.h>
+
+#include "SpecialFiles.h"
+
+namespace veltrane::host::testing {
+
+bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
+
+}  // namespace veltrane::host::testing

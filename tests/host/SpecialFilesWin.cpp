@@ -1,0 +1,7 @@
+#include "SpecialFiles.h"
+
+namespace veltrane::host::testing {
+
+bool MakeFifo(const std::string&) { return false; }
+
+}  // namespace veltrane::host::testing
