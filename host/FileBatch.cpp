@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "AudioFile.h"
 #include "AvailableCores.h"
 #include "EffectInstance.h"
+#include "PresetSilence.h"
 #include "PresetStore.h"
 #include "ProcessingLoop.h"
 #include "Progress.h"
@@ -70,7 +72,17 @@ Progress ProgressOf(const std::vector<FileJob>& jobs) {
 class InstanceMaker {
  public:
   InstanceMaker(const VeltraneModule& module, const Options& options)
-      : preset_(LoadPresetInstance(module, options.source)) {}
+      : preset_(LoadPresetInstance(module, options.source)),
+        values_(ReadPresetValues(preset_)),
+        name_(DescribeAddress(options.source)) {}
+
+  // A warning when nothing can come out of the preset's curve at the input's rate.
+  std::optional<std::string> SilenceWarning(const FileJob& job, int sampleRate) const {
+    const std::optional<std::string> reason = SilenceReason(values_, sampleRate);
+    if (!reason) return std::nullopt;
+    return "veltrane-host: warning: " + name_ + ": " + *reason + "; the output of " + job.input +
+           " will be silent\n";
+  }
 
   EffectInstance Make() {
     std::lock_guard<std::mutex> hold(lock_);
@@ -81,12 +93,16 @@ class InstanceMaker {
 
  private:
   EffectInstance preset_;
+  const PresetValues values_;
+  const std::string name_;
   std::mutex lock_;
 };
 
 void ProcessFile(const VeltraneModule& module, const Options& options, const FileJob& job, int groups,
                  InstanceMaker& maker, Progress& progress) {
   AudioReader reader(job.input);
+  if (const std::optional<std::string> warning = maker.SilenceWarning(job, reader.sampleRate()))
+    progress.Print(stderr, *warning);
   const int format = options.sameFormat ? reader.format() : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
   AudioWriter writer(job.output, reader.channels(), reader.sampleRate(), format);
   std::vector<EffectInstance> instances;
