@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <pugixml.hpp>
+#include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "PendingFile.h"
@@ -120,6 +122,26 @@ void CopyFromTree(const enXml& from, pugi::xml_node to) {
   }
 }
 
+// The parsed document as a tree, when it is a preset.
+OwnedXmlTree TreeOf(const pugi::xml_document& document, const pugi::xml_parse_result& parsed,
+                    const std::string& name) {
+  if (!parsed) {
+    throw std::runtime_error(name + ": not a preset: " + parsed.description() + " at byte " +
+                             std::to_string(parsed.offset));
+  }
+  const pugi::xml_node root = document.document_element();
+  CheckPreset(root, name);
+  OwnedXmlTree tree(root.name());
+  CopyIntoTree(root, *tree.root());
+  return tree;
+}
+
+void DocumentOf(const OwnedXmlTree& tree, pugi::xml_document& document) {
+  CopyFromTree(*tree.root(), document.append_child(ToUtf8(tree.root()->name.Text()).c_str()));
+}
+
+constexpr const char* kIndent = "  ";
+
 }  // namespace
 
 OwnedXmlTree LoadPresetXmlFile(const std::string& path) {
@@ -128,26 +150,32 @@ OwnedXmlTree LoadPresetXmlFile(const std::string& path) {
   if (std::filesystem::file_size(path, error) > kMaxFileBytes)
     throw std::runtime_error(path + ": too large for a preset");
   pugi::xml_document document;
-  const pugi::xml_parse_result parsed = document.load_file(path.c_str());
-  if (!parsed) {
-    throw std::runtime_error(path + ": not a preset: " + parsed.description() + " at byte " +
-                             std::to_string(parsed.offset));
-  }
-  const pugi::xml_node root = document.document_element();
-  CheckPreset(root, path);
-  OwnedXmlTree tree(root.name());
-  CopyIntoTree(root, *tree.root());
-  return tree;
+  return TreeOf(document, document.load_file(path.c_str()), path);
+}
+
+OwnedXmlTree LoadPresetXmlText(std::string_view text, const std::string& name) {
+  if (text.size() > kMaxFileBytes) throw std::runtime_error(name + ": too large for a preset");
+  pugi::xml_document document;
+  return TreeOf(document, document.load_buffer(text.data(), text.size()), name);
 }
 
 void SavePresetXmlFile(const OwnedXmlTree& tree, const std::string& path) {
   pugi::xml_document document;
-  CopyFromTree(*tree.root(), document.append_child(ToUtf8(tree.root()->name.Text()).c_str()));
+  DocumentOf(tree, document);
   PendingFile pending(path);
-  if (!document.save_file(pending.temporaryPath().c_str(), "  ", pugi::format_default, pugi::encoding_utf8)) {
+  if (!document.save_file(pending.temporaryPath().c_str(), kIndent, pugi::format_default,
+                          pugi::encoding_utf8)) {
     throw std::runtime_error(path + ": cannot write");
   }
   pending.Commit();
+}
+
+std::string PresetXmlText(const OwnedXmlTree& tree) {
+  pugi::xml_document document;
+  DocumentOf(tree, document);
+  std::ostringstream text;
+  document.save(text, kIndent, pugi::format_default, pugi::encoding_utf8);
+  return text.str();
 }
 
 }  // namespace veltrane::host

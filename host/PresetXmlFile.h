@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "OwnedXmlTree.h"
 
@@ -11,7 +12,12 @@ namespace veltrane::host {
 // be read, is not well-formed XML or holds values the effect cannot take.
 OwnedXmlTree LoadPresetXmlFile(const std::string& path);
 
+// The same for the text of a preset file; name stands for the file in the messages.
+OwnedXmlTree LoadPresetXmlText(std::string_view text, const std::string& name);
+
 // Writes the tree as an XML document, under a temporary name first.
 void SavePresetXmlFile(const OwnedXmlTree& tree, const std::string& path);
+// The bytes SavePresetXmlFile writes.
+std::string PresetXmlText(const OwnedXmlTree& tree);
 
 }  // namespace veltrane::host

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "EffectPlugin.h"
-#include "PresetText.h"
 #include "PresetXmlFile.h"
 
 namespace veltrane::lv2 {
@@ -25,7 +24,7 @@ LV2_Worker_Status EffectPlugin::Work(const void* data, std::uint32_t size) noexc
 LV2_State_Status EffectPlugin::Save(LV2_State_Store_Function store, LV2_State_Handle handle) noexcept {
   if (!features_.CanMap()) return LV2_STATE_ERR_NO_FEATURE;
   try {
-    const std::string text = PresetTextOf(preset_.Save());
+    const std::string text = host::PresetXmlText(preset_.Save());
     return store(handle, features_.presetXml, text.c_str(), text.size() + 1, features_.atomString,
                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
   } catch (const std::exception& error) {
@@ -46,7 +45,7 @@ LV2_State_Status EffectPlugin::Restore(LV2_State_Retrieve_Function retrieve,
   const auto* text = static_cast<const char*>(value);
   try {
     host::OwnedXmlTree tree =
-        ParsePresetText(std::string_view(text, strnlen(text, size)), "the state's preset");
+        host::LoadPresetXmlText(std::string_view(text, strnlen(text, size)), "the state's preset");
     preset_.Load(*tree.root());
     return LV2_STATE_SUCCESS;
   } catch (const std::exception& error) {
