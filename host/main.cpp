@@ -11,10 +11,12 @@
 #include "Editor.h"
 #include "EffectInstance.h"
 #include "ExecutableDirectory.h"
+#include "OutputFormat.h"
 #include "PresetReport.h"
 #include "PresetStore.h"
 #include "ProcessingLoop.h"
 #include "Progress.h"
+#include "TemporaryFiles.h"
 #include "Utf16.h"
 #include "VeltraneModule.h"
 
@@ -55,7 +57,8 @@ int RunInfo(const VeltraneModule& module) {
 int RunProcess(const VeltraneModule& module, const Options& options) {
   const EffectInstance instance = LoadPresetInstance(module, options.source);
   AudioReader reader(options.inputs.front());
-  const int format = options.sameFormat ? reader.format() : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  const OutputFormat format =
+      ChooseOutputFormat(options.output, options.container, reader, options.sameFormat, reader.frames());
   AudioWriter writer(options.output, reader.channels(), reader.sampleRate(), format);
   Progress progress(reader.frames(), reader.sampleRate());
   StreamSettings settings;
@@ -113,6 +116,7 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace veltrane::host
 
 int main(int argc, char** argv) {
+  veltrane::host::InstallTemporaryFileCleanup();
   try {
     return veltrane::host::Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const veltrane::host::UsageError& error) {
