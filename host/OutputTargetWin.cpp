@@ -32,7 +32,8 @@ class Handle {
   HANDLE handle_;
 };
 
-// The path of a symbolic link's target (a reparse point), without the \\?\ prefix Windows puts on it.
+// The file's own path with every link followed, without the \\?\ prefix Windows puts on it. Wine
+// answers so also for a Unix symbolic link, which it shows as a plain file.
 std::string FinalPath(HANDLE handle) {
   std::vector<wchar_t> path(MAX_PATH);
   DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
@@ -103,8 +104,7 @@ OutputTarget ExamineOutputTarget(const std::string& path) {
     target.kind = TargetKind::Folder;
     return target;
   }
-  if (GetFileAttributesW(Wide(path).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT)
-    target.path = FinalPath(file.get());
+  target.path = FinalPath(file.get());
   target.kind = information.nNumberOfLinks > 1 ? TargetKind::LinkedFile : TargetKind::File;
   if (target.kind == TargetKind::LinkedFile) {
     // Its content is replaced only after all the work: found now whether that is allowed.
