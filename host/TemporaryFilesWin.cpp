@@ -7,8 +7,8 @@ namespace veltrane::host {
 namespace {
 
 // Runs on a thread of its own while the others go on. The temporary files are open with
-// FILE_SHARE_DELETE, so DeleteFileW succeeds while they are open: Windows removes the name once the
-// last handle closes, which the process's end does; Wine removes it at once.
+// FILE_SHARE_DELETE, so DeleteFileW succeeds while they are open: the file is doomed at once (nothing
+// opens it again) and its name goes with the last handle, which the end of the process closes.
 BOOL WINAPI OnConsoleEvent(DWORD) {
   RemoveListedTemporaryFiles();
   return FALSE;  // the default handler then ends the program as it would have

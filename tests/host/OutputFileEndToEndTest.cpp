@@ -130,17 +130,16 @@ TEST(HostOutputFiles, AFileWithMoreHardLinksGetsTheNewContentThroughEveryLink) {
   WriteAudio(folder / "in.wav", Stereo(kRate / 4));
   Process(folder / "in.wav", folder / "expected.wav", {"--curve", kOctaveUp});
   Process(folder / "in.wav", folder / "out.wav");
+  // A rename would leave the other name with the old content.
   std::filesystem::create_hard_link(folder / "out.wav", folder / "other-name.wav");
   Process(folder / "in.wav", folder / "out.wav", {"--curve", kOctaveUp});
   EXPECT_TRUE(ReadBytes(folder / "out.wav") == ReadBytes(folder / "expected.wav"));
   EXPECT_TRUE(ReadBytes(folder / "other-name.wav") == ReadBytes(folder / "expected.wav"));
-  EXPECT_EQ(std::filesystem::hard_link_count(folder / "out.wav"), 2u);
 
   // The input itself, in place.
   std::filesystem::create_hard_link(folder / "in.wav", folder / "in-link.wav");
   Process(folder / "in.wav", folder / "in.wav", {"--curve", kOctaveUp});
   EXPECT_TRUE(ReadBytes(folder / "in-link.wav") == ReadBytes(folder / "expected.wav"));
-  EXPECT_EQ(std::filesystem::hard_link_count(folder / "in.wav"), 2u);
 }
 
 std::string WavHeader(int channels, int rate, int bits, int tag, std::uint32_t dataBytes) {

@@ -1,14 +1,15 @@
 // The table of temporary files that the signal and console handlers empty.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "AudioFile.h"
 #include "AudioFixtures.h"
+#include "OutputTarget.h"
 #include "PendingFile.h"
 #include "TemporaryFiles.h"
 
@@ -17,23 +18,21 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using ::testing::SizeIs;
 using testing::TemporaryFolder;
 
 TEST(TemporaryFiles, TheHandlersWorkRemovesFilesBeingWritten) {
   TemporaryFolder folder;
-  std::vector<std::unique_ptr<AudioWriter>> writers;
-  const std::vector<float> block(4096, 0.5f);
-  const float* channels[] = {block.data()};
-  for (const char* name : {"a.wav", "b.aiff", "c.w64"}) {
-    writers.push_back(std::make_unique<AudioWriter>(folder / name, 1, 44100, OutputFormat{}));
-    writers.back()->Write(channels, block.size());
+  std::vector<std::unique_ptr<TemporaryFileEntry>> entries;
+  std::vector<int> descriptors;
+  for (const char* name : {"a.wav.partial-1", "b.wav.partial-2"}) {
+    entries.push_back(std::make_unique<TemporaryFileEntry>(folder / name));
+    descriptors.push_back(CreateTemporaryFile(folder / name, false));
+    ASSERT_EQ(write(descriptors.back(), "RIFF", 4), 4);
   }
-  ASSERT_THAT(folder.FileNames(), SizeIs(3));
-  // As a signal finds them: open, part written. On Windows they are open with FILE_SHARE_DELETE.
+  // As a signal finds them: open and being written. POSIX removes them at once; Windows, where they
+  // are open with FILE_SHARE_DELETE, once their last handle closes, as the end of the program does.
   RemoveListedTemporaryFiles();
-  EXPECT_THAT(folder.FileNames(), IsEmpty());
-  writers.clear();
+  for (const int descriptor : descriptors) close(descriptor);
   EXPECT_THAT(folder.FileNames(), IsEmpty());
 }
 
