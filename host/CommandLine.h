@@ -31,12 +31,12 @@ struct PresetAddress {
 
 struct Options {
   Command command = Command::Help;
-  std::string message;               // Help, Version: the text to print
-  std::vector<std::string> inputs;   // process: one or more audio files
-  std::string output;                // process: the output file of a single input (empty with -o)
-  std::string outputFolder;          // process -o DIR: each input's output is DIR/<its file name>
-  unsigned jobs = 0;                 // process -j N: threads for the whole run; 0 = the machine's cores
-  std::string container;             // process --format NAME: forces the output container (wav, aiff, ...)
+  std::string message;              // Help, Version: the text to print
+  std::vector<std::string> inputs;  // process: one or more audio files
+  std::string output;               // process: the output file of a single input (empty with -o)
+  std::string outputFolder;         // process -o DIR: each input's output is DIR/<its file name>
+  unsigned jobs = 0;                // process -j N: threads for the whole run; 0 = the machine's cores
+  std::string container;            // process --format NAME: forces the output container (wav, aiff, ...)
   PresetAddress source;
   PresetAddress target;  // preset: where to write (Defaults when --show); edit: where Ctrl+S saves
   std::string play;      // edit: the audio file streamed in a loop (none when empty)
