@@ -1,25 +1,25 @@
 #include "AudioFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 
+#include "SndfileErrors.h"
+#include "SystemErrors.h"
 #include "veltrane/veltrane.h"
 
 namespace veltrane::host {
 
 namespace {
 
-std::string SndfileError(SNDFILE* file) {
-  std::string message = sf_strerror(file);
-  while (!message.empty() && (message.back() == '.' || message.back() == ' ' || message.back() == '\n')) {
-    message.pop_back();
-  }
-  return message;
-}
+// libsndfile keeps the error and the log of a failed open in globals: one open at a time, so that
+// outputs opened on several threads each get their own.
+std::mutex openLock;
 
 // libsndfile opens a file whose sound data ends before its header says and logs the mismatch as
 // "data : <declared> (should be <present>)" (SSND for AIFF). Such a file has lost its end.
@@ -48,11 +48,18 @@ bool SoundDataTruncated(SNDFILE* file) {
 AudioReader::AudioReader(const std::string& path) : path_(path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) throw std::runtime_error(path + ": no such file");
-  if (std::filesystem::is_directory(path, error)) throw std::runtime_error(path + ": is a directory");
+  if (std::filesystem::is_directory(path, error)) throw std::runtime_error(path + ": is a folder");
   if (std::filesystem::file_size(path, error) == 0) throw std::runtime_error(path + ": empty file");
-  file_ = sf_open(path.c_str(), SFM_READ, &info_);
-  if (file_ == nullptr)
-    throw std::runtime_error(path + ": not a readable audio file (" + SndfileError(nullptr) + ")");
+  {
+    const std::lock_guard<std::mutex> lock(openLock);
+    file_ = sf_open(path.c_str(), SFM_READ, &info_);
+    if (file_ == nullptr) {
+      const int systemError = LastSystemError();
+      char log[8192] = {};
+      sf_command(nullptr, SFC_GET_LOG_INFO, log, sizeof log);
+      throw std::runtime_error(path + ": " + ReadFailureWords(sf_error(nullptr), systemError, log));
+    }
+  }
   if (SoundDataTruncated(file_)) {
     sf_close(file_);
     throw std::runtime_error(path + ": truncated: the sound data ends before the header says");
@@ -76,8 +83,12 @@ std::size_t AudioReader::Read(float* const* channelArrays, std::size_t frameCoun
   const auto channels = static_cast<std::size_t>(info_.channels);
   interleaved_.resize(frameCount * channels);
   const sf_count_t got = sf_readf_float(file_, interleaved_.data(), static_cast<sf_count_t>(frameCount));
-  if (sf_error(file_) != SF_ERR_NO_ERROR)
-    throw std::runtime_error(path_ + ": read error: " + SndfileError(file_));
+  const int sndfileError = sf_error(file_);
+  if (sndfileError != SF_ERR_NO_ERROR) {
+    const std::string reason = sndfileError == SF_ERR_SYSTEM ? SystemErrorWords(LastSystemError())
+                                                             : "the sound data does not decode";
+    throw std::runtime_error(path_ + ": cannot read: " + reason);
+  }
   for (std::size_t c = 0; c < channels; ++c) {
     float* out = channelArrays[c];
     for (sf_count_t n = 0; n < got; ++n) out[n] = interleaved_[static_cast<std::size_t>(n) * channels + c];
@@ -89,20 +100,26 @@ void AudioReader::Rewind() {
   if (sf_seek(file_, 0, SEEK_SET) < 0) throw std::runtime_error(path_ + ": cannot go back to its start");
 }
 
-AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate, int format)
-    : pending_(path), channels_(channels) {
+AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate, const OutputFormat& format)
+    : pending_(path), channels_(channels), limitToFullScale_(format.limitToFullScale) {
   SF_INFO info{};
   info.channels = channels;
   info.samplerate = sampleRate;
-  info.format = format;
-  if (sf_format_check(&info) == 0) {
-    throw std::runtime_error(path + ": cannot write the input's format here; leave out --same-format");
+  info.format = format.format;
+  {
+    const std::lock_guard<std::mutex> lock(openLock);
+    // The descriptor stays the PendingFile's: libsndfile neither closes it nor creates the file.
+    file_ = sf_open_fd(pending_.descriptor(), SFM_WRITE, &info, SF_FALSE);
+    if (file_ == nullptr) {
+      const int sndfileError = sf_error(nullptr);
+      if (sndfileError == SF_ERR_SYSTEM) ThrowWriteError(sndfileError, LastSystemError());
+      throw std::runtime_error(path + ": cannot write " + std::to_string(channels) + " channels at " +
+                               std::to_string(sampleRate) + " Hz in this container and encoding");
+    }
   }
-  file_ = sf_open(pending_.temporaryPath().c_str(), SFM_WRITE, &info);
-  if (file_ == nullptr) throw std::runtime_error(path + ": cannot write: " + SndfileError(nullptr));
   // The PEAK chunk carries the time of writing; without it the same sound gives the same file.
   sf_command(file_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
-  // Integer formats: a sample beyond full scale is held at full scale instead of wrapping round.
+  // Integer encodings: a sample beyond full scale is held at full scale instead of wrapping round.
   sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
@@ -116,18 +133,28 @@ void AudioWriter::Write(const float* const* channelArrays, std::size_t frameCoun
   for (std::size_t c = 0; c < channels; ++c) {
     for (std::size_t n = 0; n < frameCount; ++n) interleaved_[n * channels + c] = channelArrays[c][n];
   }
+  if (limitToFullScale_) {
+    for (float& sample : interleaved_) sample = std::clamp(sample, -1.0f, 1.0f);
+  }
   const sf_count_t wrote = sf_writef_float(file_, interleaved_.data(), static_cast<sf_count_t>(frameCount));
   if (wrote != static_cast<sf_count_t>(frameCount)) {
-    throw std::runtime_error(pending_.finalPath() + ": write error: " + SndfileError(file_));
+    const int systemError = LastSystemError();
+    ThrowWriteError(sf_error(file_), systemError);
   }
 }
 
 void AudioWriter::Commit() {
   const int status = sf_close(file_);
+  const int systemError = LastSystemError();
   file_ = nullptr;
-  if (status != 0)
-    throw std::runtime_error(pending_.finalPath() + ": write error: " + sf_error_number(status));
+  if (status != 0) ThrowWriteError(status, systemError);
   pending_.Commit();
+}
+
+void AudioWriter::ThrowWriteError(int sndfileError, int systemError) const {
+  const std::string reason =
+      sndfileError == SF_ERR_SYSTEM ? SystemErrorWords(systemError) : "the audio library failed to encode";
+  throw std::runtime_error(pending_.finalPath() + ": cannot write: " + reason);
 }
 
 }  // namespace veltrane::host

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "OutputFormat.h"
 #include "PendingFile.h"
 
 namespace veltrane::host {
 
 // A WAV, AIFF or other file that libsndfile reads, delivered as planar float blocks. Every failure
-// throws std::runtime_error naming the file.
+// throws std::runtime_error naming the file and the reason in the host's words.
 class AudioReader {
  public:
   explicit AudioReader(const std::string& path);
@@ -39,11 +40,12 @@ class AudioReader {
   std::vector<float> interleaved_;
 };
 
-// A new audio file, written under a temporary name and put in place by Commit.
+// A new audio file, written into a PendingFile and put in place by Commit. Every failure throws
+// std::runtime_error naming the output and the reason.
 class AudioWriter {
  public:
-  // format: a libsndfile format word (for example SF_FORMAT_WAV | SF_FORMAT_FLOAT).
-  AudioWriter(const std::string& path, int channels, int sampleRate, int format);
+  // format: from ChooseOutputFormat, or for example {SF_FORMAT_WAV | SF_FORMAT_FLOAT}.
+  AudioWriter(const std::string& path, int channels, int sampleRate, const OutputFormat& format);
   ~AudioWriter();
   AudioWriter(const AudioWriter&) = delete;
   AudioWriter& operator=(const AudioWriter&) = delete;
@@ -52,8 +54,11 @@ class AudioWriter {
   void Commit();
 
  private:
+  [[noreturn]] void ThrowWriteError(int sndfileError, int systemError) const;
+
   PendingFile pending_;
   int channels_;
+  bool limitToFullScale_;
   SNDFILE* file_ = nullptr;
   std::vector<float> interleaved_;
 };

@@ -8,6 +8,7 @@
 
 #include "CurveFile.h"
 #include "FileNameKey.h"
+#include "OutputFormat.h"
 
 namespace veltrane::host {
 
@@ -372,17 +373,17 @@ class CommandParser {
     }
   }
 
-  // Each input's output is DIR/<its file name>: two inputs of the same name would write one file.
+  // Each input's output is DIR/<its file name> (its extension --format's): two inputs of one output
+  // name would write one file.
   void RefuseCollidingNames() const {
     std::map<std::string, const std::string*> seen;
     for (const std::string& input : options_.inputs) {
-      const std::string key = FileNameKey(input);
-      if (key.empty()) throw UsageError("process -o: '" + input + "' names no file");
-      const auto [it, added] = seen.emplace(key, &input);
+      if (FileNameKey(input).empty()) throw UsageError("process -o: '" + input + "' names no file");
+      const std::string output = OutputNameFor(input, options_.outputFolder, options_.container);
+      const auto [it, added] = seen.emplace(FileNameKey(output), &input);
       if (!added) {
-        throw UsageError("process -o: '" + *it->second + "' and '" + input +
-                         "' have the same file name; their outputs in " + options_.outputFolder +
-                         " would be one file");
+        throw UsageError("process -o: '" + *it->second + "' and '" + input + "' would both be written to " +
+                         output);
       }
     }
   }

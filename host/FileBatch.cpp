@@ -18,6 +18,7 @@
 #include "AudioFile.h"
 #include "AvailableCores.h"
 #include "EffectInstance.h"
+#include "OutputFormat.h"
 #include "PresetSilence.h"
 #include "PresetStore.h"
 #include "ProcessingLoop.h"
@@ -36,9 +37,7 @@ std::vector<FileJob> JobsOf(const Options& options) {
   if (options.outputFolder.empty()) return {FileJob{options.inputs.front(), options.output}};
   std::vector<FileJob> jobs;
   for (const std::string& input : options.inputs) {
-    const std::filesystem::path output =
-        std::filesystem::path(options.outputFolder) / std::filesystem::path(input).filename();
-    jobs.push_back(FileJob{input, output.string()});
+    jobs.push_back(FileJob{input, OutputNameFor(input, options.outputFolder, options.container)});
   }
   return jobs;
 }
@@ -103,7 +102,9 @@ void ProcessFile(const VeltraneModule& module, const Options& options, const Fil
   AudioReader reader(job.input);
   if (const std::optional<std::string> warning = maker.SilenceWarning(job, reader.sampleRate()))
     progress.Print(stderr, *warning);
-  const int format = options.sameFormat ? reader.format() : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  // ProcessAudio writes as many frames as it reads, with or without latency compensation.
+  const OutputFormat format =
+      ChooseOutputFormat(job.output, options.container, reader, options.sameFormat, reader.frames());
   AudioWriter writer(job.output, reader.channels(), reader.sampleRate(), format);
   std::vector<EffectInstance> instances;
   std::vector<CEffectInstance*> handles;

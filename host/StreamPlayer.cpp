@@ -16,8 +16,7 @@ StreamPlayer::StreamPlayer(const EffectInstance& instance, const std::string& in
   }
   unfilled_ = pointers_;
   if (!record.empty()) {
-    record_ = std::make_unique<AudioWriter>(record, reader_.channels(), reader_.sampleRate(),
-                                            SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    record_ = std::make_unique<AudioWriter>(record, reader_.channels(), reader_.sampleRate(), OutputFormat{});
   }
   const VeltraneModule& module = instance_.module();
   module.SetStreamCallBack(&StreamPlayer::Deliver, this, instance_.get());

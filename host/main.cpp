@@ -12,6 +12,7 @@
 #include "FileBatch.h"
 #include "PresetReport.h"
 #include "PresetStore.h"
+#include "TemporaryFiles.h"
 #include "Utf16.h"
 #include "VeltraneModule.h"
 
@@ -87,6 +88,7 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace veltrane::host
 
 int main(int argc, char** argv) {
+  veltrane::host::InstallTemporaryFileCleanup();
   try {
     return veltrane::host::Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const veltrane::host::UsageError& error) {

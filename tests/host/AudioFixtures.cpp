@@ -57,6 +57,10 @@ std::string ReadBytes(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 std::vector<float> Tone(double frequency, int sampleRate, std::size_t frames, float amplitude) {
   std::vector<float> samples(frames);
   for (std::size_t n = 0; n < frames; ++n) {

@@ -18,6 +18,7 @@ struct Audio {
 void WriteAudio(const std::filesystem::path& path, const Audio& audio, int format = 0);
 Audio ReadAudio(const std::filesystem::path& path);
 std::string ReadBytes(const std::filesystem::path& path);
+void WriteText(const std::filesystem::path& path, const std::string& text);
 
 // amplitude * sin(2 pi f n / rate) for n in [0, frames).
 std::vector<float> Tone(double frequency, int sampleRate, std::size_t frames, float amplitude = 0.5f);

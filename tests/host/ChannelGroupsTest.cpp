@@ -47,7 +47,7 @@ class ChannelGroups : public ::testing::Test {
     }
     AudioReader reader(in);
     const std::string out = folder_ / ("out-" + std::to_string(groups) + ".wav");
-    AudioWriter writer(out, reader.channels(), reader.sampleRate(), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    AudioWriter writer(out, reader.channels(), reader.sampleRate(), OutputFormat{});
     Progress progress(reader.frames(), 1, kRate);
     const std::int64_t written = ProcessAudio(module_, handles, reader, writer, settings, progress);
     writer.Commit();

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,14 +34,6 @@ Audio TwoChannelTones(std::size_t frames) {
     audio.channels[1][n] += higher[n];
   }
   return audio;
-}
-
-HostResult Process(const std::string& in, const std::string& out, const std::vector<std::string>& options) {
-  std::vector<std::string> arguments = {"process", in, out};
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  HostResult result = RunHost(arguments);
-  EXPECT_EQ(result.exitCode, 0) << result.errors;
-  return result;
 }
 
 TEST(HostEndToEnd, InfoNamesTheModuleAndItsLatency) {
@@ -187,10 +178,6 @@ TEST(HostEndToEnd, NativeEditSaysWhereTheEditorIs) {
   EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 TEST(HostEndToEnd, BadInputFailsWithOneLineNamingItAndLeavesNoOutput) {
   TemporaryFolder folder;
   const std::string in = folder / "in.wav";
@@ -217,7 +204,8 @@ TEST(HostEndToEnd, BadInputFailsWithOneLineNamingItAndLeavesNoOutput) {
   } cases[] = {
       {{"process", folder / "none.wav", out}, "none.wav: no such file"},
       {{"process", folder / "empty.wav", out}, "empty.wav: empty file"},
-      {{"process", folder / "text.wav", out}, "text.wav: not a readable audio file"},
+      {{"process", folder / "text.wav", out},
+       "text.wav: not an audio file veltrane-host reads (no known header)"},
       {{"process", folder / "truncated.wav", out}, "truncated.wav: truncated"},
       {{"process", folder / "nine.wav", out}, "nine.wav: 9 channels"},
       {{"process", in, folder / "missing-folder/out.wav"}, "out.wav: cannot write"},

@@ -44,7 +44,7 @@ TEST(StreamPlayer, LoopsTheInputWhilePresetsAreReadOnAnotherThread) {
   {
     const EffectInstance reference = LoadPresetInstance(module, octaveUp);
     AudioReader reader(folder / "looped.wav");
-    AudioWriter writer(folder / "reference.wav", 2, kRate, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    AudioWriter writer(folder / "reference.wav", 2, kRate, OutputFormat{});
     Progress progress(reader.frames(), 1, kRate);
     CEffectInstance* const instances[] = {reference.get()};
     ProcessAudio(module, instances, reader, writer, StreamSettings{1024, false}, progress);

@@ -1,0 +1,245 @@
+// The built veltrane-host's outputs where POSIX has more than files: symbolic links, FIFOs and
+// devices, permissions and owners, and signals.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sndfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AudioFixtures.h"
+#include "HostChildPosix.h"
+#include "RunHost.h"
+
+namespace veltrane::host::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+constexpr int kRate = 44100;
+
+void WriteInput(const std::string& path, std::size_t frames = kRate / 4) {
+  Audio audio;
+  audio.channels = {Tone(440.0, kRate, frames), Tone(3000.0, kRate, frames)};
+  WriteAudio(path, audio);
+}
+
+// Reads a FIFO on a thread of its own, to its end or `limit` bytes. Its descriptor is open before
+// the host starts and never waits for a writer, so that a host which never writes into the FIFO (one
+// that renames a file over it) fails the test rather than hanging it.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::string& path, std::size_t limit = std::string::npos)
+      : fifo_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+        thread_([this, limit] { Read(limit); }) {}
+
+  // Once the host has ended: what it wrote.
+  std::string Join() {
+    hostEnded_ = true;
+    thread_.join();
+    return received_;
+  }
+
+ private:
+  void Read(std::size_t limit) {
+    char buffer[65536];
+    while (received_.size() < limit) {
+      pollfd ready{fifo_, POLLIN, 0};
+      poll(&ready, 1, 10);
+      const bool ended = hostEnded_;
+      const ssize_t got = read(fifo_, buffer, std::min(sizeof buffer, limit - received_.size()));
+      if (got > 0) {
+        received_.append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 && ended) {
+        break;  // no writer, and none to come
+      }
+    }
+    close(fifo_);
+  }
+
+  int fifo_;
+  std::atomic<bool> hostEnded_ = false;
+  std::string received_;
+  std::thread thread_;
+};
+
+// The host run to its end with `environment` added; its wait status.
+int RunHostWith(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                const TemporaryFolder& logs) {
+  const pid_t child = StartHost(arguments, logs / "stdout", logs / "stderr", environment);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(HostOutputFilesPosix, ASymbolicLinkIsWrittenThroughAndStays) {
+  TemporaryFolder folder;
+  WriteInput(folder / "in.wav");
+  Process(folder / "in.wav", folder / "expected.wav");
+  const std::string expected = ReadBytes(folder / "expected.wav");
+  std::filesystem::create_directories(folder / "takes");
+  std::filesystem::create_directories(folder / "links");
+  WriteText(folder / "takes/old.wav", "old");
+  std::filesystem::create_symlink("../takes/old.wav", folder / "links/to-old.wav");
+  std::filesystem::create_symlink("to-old.wav", folder / "links/chain.wav");
+  std::filesystem::create_symlink("../takes/new.wav", folder / "links/dangling.wav");
+
+  for (const char* link : {"links/to-old.wav", "links/chain.wav", "links/dangling.wav"}) {
+    Process(folder / "in.wav", folder / link);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / link)) << link;
+    EXPECT_TRUE(ReadBytes(folder / link) == expected) << link;
+  }
+  EXPECT_TRUE(ReadBytes(folder / "takes/old.wav") == expected);
+  EXPECT_TRUE(ReadBytes(folder / "takes/new.wav") == expected);
+  EXPECT_THAT(folder.FileNames(), UnorderedElementsAre("in.wav", "expected.wav", "takes", "links"));
+}
+
+TEST(HostOutputFilesPosix, AFifoOrADeviceReceivesTheFinishedFile) {
+  TemporaryFolder folder;
+  TemporaryFolder temporary;
+  WriteInput(folder / "in.wav");
+  Process(folder / "in.wav", folder / "expected.wav");
+  const std::string tmpdir = "TMPDIR=" + (temporary / "");
+
+  // libsndfile cannot write a WAV into a pipe, which it cannot seek back in.
+  ASSERT_EQ(mkfifo((folder / "pipe.wav").c_str(), 0600), 0);
+  FifoReader reader(folder / "pipe.wav");
+  const int status = RunHostWith({"process", folder / "in.wav", folder / "pipe.wav"}, {tmpdir}, temporary);
+  EXPECT_TRUE(reader.Join() == ReadBytes(folder / "expected.wav"));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(temporary / "stderr");
+
+  std::filesystem::create_symlink("/dev/null", folder / "null.wav");
+  EXPECT_EQ(RunHostWith({"process", folder / "in.wav", folder / "null.wav"}, {tmpdir}, temporary), 0)
+      << ReadBytes(temporary / "stderr");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_THAT(temporary.FileNames(), UnorderedElementsAre("stdout", "stderr"));
+  EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe.wav"));
+}
+
+TEST(HostOutputFilesPosix, ASocketIsRefusedBeforeAnyWork) {
+  // Block devices are refused the same way; no test here opens one, lest a mistake write into it.
+  TemporaryFolder folder;
+  WriteInput(folder / "in.wav");
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = folder / "socket.wav";
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const HostResult result = RunHost({"process", folder / "in.wav", path});
+  close(listener);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.errors, HasSubstr("socket.wav: cannot write: is a socket"));
+  EXPECT_THAT(folder.FileNames(), UnorderedElementsAre("in.wav", "socket.wav"));
+}
+
+TEST(HostOutputFilesPosix, AReplacedFileKeepsItsModeAndOwnerAndANewOneFollowsTheUmask) {
+  TemporaryFolder folder;
+  WriteInput(folder / "in.wav");
+  WriteText(folder / "out.wav", "old");
+  ASSERT_EQ(chmod((folder / "out.wav").c_str(), 0640), 0);
+  ASSERT_EQ(chmod((folder / "in.wav").c_str(), 0604), 0);
+  struct stat before {};
+  ASSERT_EQ(stat((folder / "out.wav").c_str(), &before), 0);
+  // Only root can give a file away; as anyone else the owner is ours already.
+  const uid_t owner = geteuid() == 0 ? 65534 : before.st_uid;
+  const gid_t group = geteuid() == 0 ? 65534 : before.st_gid;
+  ASSERT_EQ(chown((folder / "out.wav").c_str(), owner, group), 0);
+
+  Process(folder / "in.wav", folder / "out.wav");
+  Process(folder / "in.wav", folder / "in.wav");
+  const mode_t umaskBefore = umask(027);
+  Process(folder / "out.wav", folder / "new.wav");
+  umask(umaskBefore);
+
+  struct stat out {};
+  struct stat in {};
+  struct stat created {};
+  ASSERT_EQ(stat((folder / "out.wav").c_str(), &out), 0);
+  ASSERT_EQ(stat((folder / "in.wav").c_str(), &in), 0);
+  ASSERT_EQ(stat((folder / "new.wav").c_str(), &created), 0);
+  EXPECT_EQ(out.st_mode & 07777, 0640u);
+  EXPECT_EQ(out.st_uid, owner);
+  EXPECT_EQ(out.st_gid, group);
+  EXPECT_GT(out.st_size, 3);
+  EXPECT_EQ(in.st_mode & 07777, 0604u);
+  EXPECT_EQ(created.st_mode & 07777, 0640u) << "0666 less the umask, as a shell's redirection";
+}
+
+// A host processing 40 s of 8 channels at 96 kHz, stopped by `signal` once its temporary file shows in
+// `watched`: no file stays behind, and the status says the signal ended it.
+void ExpectSignalCleansUp(int signal, const std::string& in, const std::string& out,
+                          const TemporaryFolder& watched, const std::vector<std::string>& environment) {
+  TemporaryFolder logs;
+  const pid_t child = StartHost({"process", in, out}, logs / "stdout", logs / "stderr", environment);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto pending = [&] {
+    for (const std::string& name : watched.FileNames()) {
+      if (name.find(".partial-") != std::string::npos) return true;
+    }
+    return false;
+  };
+  while (!pending() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(pending()) << "no temporary file showed; " << ReadBytes(logs / "stderr");
+  kill(child, signal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "signal " << signal << ", status " << status;
+  EXPECT_EQ(WTERMSIG(status), signal);
+  for (const std::string& name : watched.FileNames()) {
+    EXPECT_EQ(name.find(".partial-"), std::string::npos) << name << " after signal " << signal;
+  }
+}
+
+TEST(HostOutputFilesPosix, ASignalRemovesTheTemporaryFileAndEndsTheHostWithIt) {
+  TemporaryFolder folder;
+  Audio audio;
+  audio.sampleRate = 96000;
+  audio.channels.assign(8, std::vector<float>(40 * 96000, 0.0f));
+  WriteAudio(folder / "long.wav", audio, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    ExpectSignalCleansUp(signal, folder / "long.wav", folder / "out.wav", folder, {});
+    EXPECT_THAT(folder.FileNames(), ElementsAre("long.wav"));
+  }
+  // A FIFO's temporary file lies in the temporary folder.
+  TemporaryFolder temporary;
+  ASSERT_EQ(mkfifo((folder / "pipe.wav").c_str(), 0600), 0);
+  ExpectSignalCleansUp(SIGTERM, folder / "long.wav", folder / "pipe.wav", temporary,
+                       {"TMPDIR=" + (temporary / "")});
+  EXPECT_THAT(temporary.FileNames(), IsEmpty());
+}
+
+TEST(HostOutputFilesPosix, AFifoWhoseReaderLeavesEndsTheHostBySigpipe) {
+  TemporaryFolder folder;
+  TemporaryFolder temporary;
+  // Far more than a pipe holds, so that the host is still writing when the reader has gone.
+  WriteInput(folder / "in.wav", kRate);
+  ASSERT_EQ(mkfifo((folder / "pipe.wav").c_str(), 0600), 0);
+  FifoReader reader(folder / "pipe.wav", 16);
+  const int status = RunHostWith({"process", folder / "in.wav", folder / "pipe.wav"},
+                                 {"TMPDIR=" + (temporary / "")}, folder);
+  EXPECT_EQ(reader.Join().size(), 16u);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "status " << status;
+  EXPECT_THAT(temporary.FileNames(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace veltrane::host::testing
