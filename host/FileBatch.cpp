@@ -23,6 +23,7 @@
 #include "PresetStore.h"
 #include "ProcessingLoop.h"
 #include "Progress.h"
+#include "TemporaryFiles.h"
 
 namespace veltrane::host {
 
@@ -147,7 +148,8 @@ int ProcessFiles(const VeltraneModule& module, const Options& options) {
       throw std::runtime_error(options.outputFolder + ": cannot make the folder: " + error.message());
   }
   const unsigned threads = options.jobs > 0 ? options.jobs : AvailableCores();
-  const int concurrent = static_cast<int>(std::min<std::size_t>(threads, jobs.size()));
+  // Each output being written holds one of the signal handlers' slots.
+  const int concurrent = static_cast<int>(std::min<std::size_t>({threads, jobs.size(), kMaxTemporaryFiles}));
   const int groups = std::max(1, static_cast<int>(threads) / concurrent);
 
   Progress progress = ProgressOf(jobs);
