@@ -25,11 +25,11 @@ ChunkPipeline::ChunkPipeline(int channels, int groups, std::size_t chunkFrames, 
   }
 }
 
-void ChunkPipeline::WaitUntil(std::unique_lock<std::mutex>& lock, auto ready) {
+void ChunkPipeline::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, auto ready) {
   while (true) {
     if (failure_) throw PipelineAborted();
     if (ready()) return;
-    changed_.wait(lock);
+    wake.wait(lock);
   }
 }
 
@@ -43,7 +43,7 @@ bool ChunkPipeline::OutputReady() const {
 
 ChunkPipeline::Turn ChunkPipeline::WaitForTurn() {
   std::unique_lock<std::mutex> lock(lock_);
-  WaitUntil(lock, [&] { return outputEnded_ || OutputReady() || InputSlotFree(); });
+  WaitUntil(lock, fileThreadWakes_, [&] { return outputEnded_ || OutputReady() || InputSlotFree(); });
   if (outputEnded_) return Turn::Done;
   return OutputReady() ? Turn::WriteOutput : Turn::ReadInput;
 }
@@ -63,7 +63,7 @@ void ChunkPipeline::InputFilled(std::size_t frames, bool last) {
     ++inputFilled_;
     inputEnded_ = last;
   }
-  changed_.notify_all();
+  groupsWake_.notify_all();
 }
 
 const Chunk& ChunkPipeline::OutputToWrite() {
@@ -80,28 +80,29 @@ void ChunkPipeline::OutputWritten() {
     slot.ready = false;
     ++outputWritten_;
   }
-  changed_.notify_all();
+  groupsWake_.notify_all();
 }
 
 const Chunk& ChunkPipeline::NextInput(int group) {
   std::unique_lock<std::mutex> lock(lock_);
   const std::int64_t index = inputTaken_[static_cast<std::size_t>(group)];
-  WaitUntil(lock, [&] { return index < inputFilled_; });
+  WaitUntil(lock, groupsWake_, [&] { return index < inputFilled_; });
   return InputSlot(index).chunk;
 }
 
 void ChunkPipeline::InputDone(int group) {
+  bool free = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    --InputSlot(inputTaken_[static_cast<std::size_t>(group)]++).pending;
+    free = --InputSlot(inputTaken_[static_cast<std::size_t>(group)]++).pending == 0;
   }
-  changed_.notify_all();
+  if (free) fileThreadWakes_.notify_one();
 }
 
 Chunk& ChunkPipeline::OutputToFill(int group) {
   std::unique_lock<std::mutex> lock(lock_);
   const std::int64_t index = outputTaken_[static_cast<std::size_t>(group)];
-  WaitUntil(lock, [&] { return index < outputWritten_ + slots_; });
+  WaitUntil(lock, groupsWake_, [&] { return index < outputWritten_ + slots_; });
   return OutputSlot(index).chunk;
 }
 
@@ -120,7 +121,7 @@ void ChunkPipeline::OutputFilled(int group, std::size_t frames, bool last) {
     ready = --slot.pending == 0;
     slot.ready = ready;
   }
-  if (ready) changed_.notify_all();
+  if (ready) fileThreadWakes_.notify_one();
 }
 
 void ChunkPipeline::Fail(std::exception_ptr error) noexcept {
@@ -128,7 +129,8 @@ void ChunkPipeline::Fail(std::exception_ptr error) noexcept {
     std::lock_guard<std::mutex> hold(lock_);
     if (!failure_) failure_ = error;
   }
-  changed_.notify_all();
+  fileThreadWakes_.notify_all();
+  groupsWake_.notify_all();
 }
 
 void ChunkPipeline::RethrowFailure() const {

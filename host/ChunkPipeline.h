@@ -28,7 +28,8 @@ class PipelineAborted : public std::runtime_error {
 // of its channels through instances of their own. The file thread fills input chunks and writes out
 // output chunks; every group reads each input chunk (its own channels of it) and fills its channels of
 // the output chunk of the same index. At most `slots` chunks are in flight each way, so memory does
-// not grow with the file. One lock for everything: a chunk is thousands of frames, so waits are rare.
+// not grow with the file. One lock for everything: a chunk is thousands of frames, so waits are rare;
+// each side is woken only by what it waits for, since a wake-up costs more than the lock.
 class ChunkPipeline {
  public:
   ChunkPipeline(int channels, int groups, std::size_t chunkFrames, int slots);
@@ -69,7 +70,7 @@ class ChunkPipeline {
   Slot& OutputSlot(std::int64_t index) { return output_[static_cast<std::size_t>(index % slots_)]; }
   bool InputSlotFree() const;
   bool OutputReady() const;
-  void WaitUntil(std::unique_lock<std::mutex>& lock, auto ready);
+  void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, auto ready);
 
   const int groups_;
   const std::size_t chunkFrames_;
@@ -83,7 +84,8 @@ class ChunkPipeline {
   std::vector<std::int64_t> inputTaken_;   // per group: input chunks taken
   std::vector<std::int64_t> outputTaken_;  // per group: output chunks taken to fill
   mutable std::mutex lock_;
-  std::condition_variable changed_;
+  std::condition_variable fileThreadWakes_;  // an output ready, an input slot free
+  std::condition_variable groupsWake_;       // an input filled, an output slot free
   std::exception_ptr failure_;
 };
 
