@@ -13,11 +13,10 @@ namespace veltrane::host {
 
 namespace {
 
-// Large enough that a wait per chunk costs nothing next to the hops in it. Channels cost unequally
-// (the remap follows the spectrum's peaks), so the cheaper groups may run ahead by a few chunks
-// rather than wait for the dearest: eight slots each way, 8 MB for eight channels.
+// Large enough that a wait per chunk costs nothing next to the hops in it, small enough that eight
+// channels of a few chunks in flight stay within a few megabytes.
 constexpr std::size_t kChunkFrames = 16384;
-constexpr int kSlots = 8;
+constexpr int kSlots = 3;
 
 // A group's channels of the input chunks, read as a stream.
 class GroupInput {
