@@ -1,16 +1,16 @@
 #include "EffectPreset.h"
 
 #include "PresetTree.h"
-#include "preset/PresetTransfer.h"
+#include "plugin/PresetTransfer.h"
 
 namespace veltrane::lv2 {
 
-EffectPreset::EffectPreset() { preset::LoadPresetInto(settings_, map_, preset::PresetLocation{}); }
+EffectPreset::EffectPreset() { plugin::LoadPresetInto(settings_, map_, plugin::PresetLocation{}); }
 
 void EffectPreset::Load(enXml& root) {
   preset::PresetSettings settings;
   CGraphDataMgr map;
-  preset::LoadPresetInto(settings, map, preset::PresetLocation{.xmlNode = &root});
+  plugin::LoadPresetInto(settings, map, plugin::PresetLocation{.xmlNode = &root});
   const std::lock_guard<std::mutex> lock(mutex_);
   map_.CopyFrom(map);
   settings_ = settings;
@@ -19,7 +19,7 @@ void EffectPreset::Load(enXml& root) {
 host::OwnedXmlTree EffectPreset::Save() const {
   host::OwnedXmlTree tree(host::kPresetRootName);
   const std::lock_guard<std::mutex> lock(mutex_);
-  preset::SavePresetFrom(settings_, map_, preset::PresetLocation{.xmlNode = tree.root()});
+  plugin::SavePresetFrom(settings_, map_, plugin::PresetLocation{.xmlNode = tree.root()});
   return tree;
 }
 

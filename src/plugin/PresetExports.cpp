@@ -2,13 +2,13 @@
 
 #include "plugin/CEffectInstance.h"
 #include "plugin/ExportGuard.h"
-#include "preset/PresetTransfer.h"
+#include "plugin/PresetTransfer.h"
 #include "veltrane/veltrane.h"
 
 using veltrane::GuardExport;
-using veltrane::preset::LoadPresetInto;
-using veltrane::preset::PresetLocation;
-using veltrane::preset::SavePresetFrom;
+using veltrane::plugin::LoadPresetInto;
+using veltrane::plugin::PresetLocation;
+using veltrane::plugin::SavePresetFrom;
 
 namespace {
 

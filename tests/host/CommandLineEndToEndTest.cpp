@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "AudioFixtures.h"
+#include "Fifo.h"
 #include "RunHost.h"
-#include "SpecialFiles.h"
 
 namespace veltrane::host::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "graph/CGraphDataMgr.h"
+#include "plugin/PresetTransfer.h"
 #include "preset/PresetSettings.h"
-#include "preset/PresetTransfer.h"
 
 namespace veltrane::test {
 
@@ -13,9 +13,9 @@ struct PresetTarget {
   preset::PresetSettings settings;
   CGraphDataMgr map;
 
-  void Load(const preset::PresetLocation& at) { preset::LoadPresetInto(settings, map, at); }
-  std::int32_t Save(const preset::PresetLocation& at) const {
-    return preset::SavePresetFrom(settings, map, at);
+  void Load(const plugin::PresetLocation& at) { plugin::LoadPresetInto(settings, map, at); }
+  std::int32_t Save(const plugin::PresetLocation& at) const {
+    return plugin::SavePresetFrom(settings, map, at);
   }
 };
 

@@ -17,8 +17,8 @@
 
 namespace {
 
+using veltrane::plugin::PresetLocation;
 using veltrane::preset::LssBlock;
-using veltrane::preset::PresetLocation;
 using veltrane::preset::ReadParameterList;
 using veltrane::preset::WriteParameterList;
 using veltrane::test::TestIniFile;

@@ -14,8 +14,8 @@
 
 namespace {
 
+using veltrane::plugin::PresetLocation;
 using veltrane::preset::LssBlock;
-using veltrane::preset::PresetLocation;
 using veltrane::preset::PresetParamNames;
 using veltrane::test::TestIniFile;
 using veltrane::test::TestRegistryKey;

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "PresetTarget.h"
-#include "preset/PresetTransfer.h"
+#include "plugin/PresetTransfer.h"
 
 namespace veltrane::test {
 
 // Settings at the defaults and a map with the two corner points: a point block of 32 bytes.
-inline void LoadDefaults(PresetTarget& target) { target.Load(preset::PresetLocation{}); }
+inline void LoadDefaults(PresetTarget& target) { target.Load(plugin::PresetLocation{}); }
 
 // A test's own subkey below HKCU, deleted with everything below it afterwards.
 struct TestRegistryKey {

@@ -1,4 +1,4 @@
-#include "preset/PresetTransfer.h"
+#include "plugin/PresetTransfer.h"
 
 #include <array>
 #include <cmath>
@@ -8,7 +8,13 @@
 #include "preset/ParameterList.h"
 #include "preset/PresetParams.h"
 
-namespace veltrane::preset {
+namespace veltrane::plugin {
+
+using preset::LssBlock;
+using preset::PresetParamNames;
+using preset::PresetParamTypes;
+using preset::PresetSettings;
+
 namespace {
 
 constexpr double kLabelScale = 0.001;
@@ -21,7 +27,7 @@ void KeepFiniteRange(PresetSettings& settings) {
 }
 
 // The values in the order of PresetParamNames. A write only reads through them.
-std::array<void*, kPresetParamCount> PresetValuePointers(PresetSettings& s, LssBlock& pointArray) {
+std::array<void*, preset::kPresetParamCount> PresetValuePointers(PresetSettings& s, LssBlock& pointArray) {
   return {&s.isDB_Scale, &s.Left,     &s.Right,    &s.Top,      &s.Bottom,
           &s.LogXStep,   &s.LogYStep, &s.LinXStep, &s.LinYStep, &pointArray};
 }
@@ -32,8 +38,8 @@ void LoadPresetInto(PresetSettings& settings, CGraphDataMgr& map, const PresetLo
   settings = PresetSettings{};
   LssBlock pointArray;
   const auto values = PresetValuePointers(settings, pointArray);
-  ReadParameterList(at.iniFile, at.sectionOrSubKey, at.rootKey, at.xmlNode, PresetParamNames,
-                    PresetParamTypes, values);
+  preset::ReadParameterList(at.iniFile, at.sectionOrSubKey, at.rootKey, at.xmlNode, PresetParamNames,
+                            PresetParamTypes, values);
   KeepFiniteRange(settings);
   PointArrayBlock points;
   {
@@ -55,8 +61,8 @@ std::int32_t SavePresetFrom(const PresetSettings& settings, const CGraphDataMgr&
   LssBlock pointArray{points.ByteCount(), reinterpret_cast<std::uint8_t*>(points.Data())};
   PresetSettings stored = settings;  // the list's pointers are not const; the write only reads
   const auto values = PresetValuePointers(stored, pointArray);
-  return WriteParameterList(at.iniFile, at.sectionOrSubKey, at.rootKey, at.xmlNode, PresetParamNames,
-                            PresetParamTypes, values);
+  return preset::WriteParameterList(at.iniFile, at.sectionOrSubKey, at.rootKey, at.xmlNode, PresetParamNames,
+                                    PresetParamTypes, values);
 }
 
-}  // namespace veltrane::preset
+}  // namespace veltrane::plugin

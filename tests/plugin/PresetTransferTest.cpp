@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "PresetTarget.h"
-#include "preset/PresetTransfer.h"
+#include "plugin/PresetTransfer.h"
 #include "veltrane/xml_tree.h"
 
 namespace {
 
-using veltrane::preset::PresetLocation;
+using veltrane::plugin::PresetLocation;
 using veltrane::test::PresetTarget;
 using Pairs = std::vector<std::pair<double, double>>;
 

@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "SpecialFiles.h"
+#include "Fifo.h"
 
 namespace veltrane::host::testing {
 
