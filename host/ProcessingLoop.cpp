@@ -139,14 +139,9 @@ class BlockSource {
 
  private:
   std::int32_t FillBlock(StreamBuffer& buffer) {
-    std::size_t frames = 0;
-    while (!endOfInput_ && frames < blockFrames_) {
-      std::vector<float*> at(pointers_);
-      for (float*& p : at) p += frames;
-      const std::size_t got = input_.Read(at.data(), blockFrames_ - frames);
-      if (got == 0) endOfInput_ = true;
-      frames += got;
-    }
+    // The group's input reads across its chunks: fewer frames than asked only at its end.
+    std::size_t frames = endOfInput_ ? 0 : input_.Read(pointers_.data(), blockFrames_);
+    if (frames < blockFrames_) endOfInput_ = true;
     if (endOfInput_) {
       const auto silence = static_cast<std::size_t>(
           std::min<std::int64_t>(tailFrames_, static_cast<std::int64_t>(blockFrames_ - frames)));
