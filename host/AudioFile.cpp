@@ -79,21 +79,26 @@ void AudioReader::Close() {
   file_ = nullptr;
 }
 
-std::size_t AudioReader::Read(float* const* channelArrays, std::size_t frameCount) {
-  const auto channels = static_cast<std::size_t>(info_.channels);
-  interleaved_.resize(frameCount * channels);
-  const sf_count_t got = sf_readf_float(file_, interleaved_.data(), static_cast<sf_count_t>(frameCount));
+std::size_t AudioReader::ReadInterleaved(float* frames, std::size_t frameCount) {
+  const sf_count_t got = sf_readf_float(file_, frames, static_cast<sf_count_t>(frameCount));
   const int sndfileError = sf_error(file_);
   if (sndfileError != SF_ERR_NO_ERROR) {
     const std::string reason = sndfileError == SF_ERR_SYSTEM ? SystemErrorWords(LastSystemError())
                                                              : "the sound data does not decode";
     throw std::runtime_error(path_ + ": cannot read: " + reason);
   }
+  return static_cast<std::size_t>(got);
+}
+
+std::size_t AudioReader::Read(float* const* channelArrays, std::size_t frameCount) {
+  const auto channels = static_cast<std::size_t>(info_.channels);
+  interleaved_.resize(frameCount * channels);
+  const std::size_t got = ReadInterleaved(interleaved_.data(), frameCount);
   for (std::size_t c = 0; c < channels; ++c) {
     float* out = channelArrays[c];
-    for (sf_count_t n = 0; n < got; ++n) out[n] = interleaved_[static_cast<std::size_t>(n) * channels + c];
+    for (std::size_t n = 0; n < got; ++n) out[n] = interleaved_[n * channels + c];
   }
-  return static_cast<std::size_t>(got);
+  return got;
 }
 
 void AudioReader::Rewind() {
@@ -133,10 +138,18 @@ void AudioWriter::Write(const float* const* channelArrays, std::size_t frameCoun
   for (std::size_t c = 0; c < channels; ++c) {
     for (std::size_t n = 0; n < frameCount; ++n) interleaved_[n * channels + c] = channelArrays[c][n];
   }
+  WriteInterleaved(interleaved_.data(), frameCount);
+}
+
+void AudioWriter::WriteInterleaved(const float* frames, std::size_t frameCount) {
   if (limitToFullScale_) {
-    for (float& sample : interleaved_) sample = std::clamp(sample, -1.0f, 1.0f);
+    // Limited in the writer's own copy: the caller's frames stay as they were.
+    const std::size_t samples = frameCount * static_cast<std::size_t>(channels_);
+    if (frames != interleaved_.data()) interleaved_.assign(frames, frames + samples);
+    for (std::size_t i = 0; i < samples; ++i) interleaved_[i] = std::clamp(interleaved_[i], -1.0f, 1.0f);
+    frames = interleaved_.data();
   }
-  const sf_count_t wrote = sf_writef_float(file_, interleaved_.data(), static_cast<sf_count_t>(frameCount));
+  const sf_count_t wrote = sf_writef_float(file_, frames, static_cast<sf_count_t>(frameCount));
   if (wrote != static_cast<sf_count_t>(frameCount)) {
     const int systemError = LastSystemError();
     ThrowWriteError(sf_error(file_), systemError);

@@ -28,6 +28,8 @@ class AudioReader {
 
   // Reads up to frameCount frames into one array per channel; returns the frames read, 0 at the end.
   std::size_t Read(float* const* channelArrays, std::size_t frameCount);
+  // The same, the frames interleaved as in the file (frameCount x channels floats).
+  std::size_t ReadInterleaved(float* frames, std::size_t frameCount);
   // Back to the first frame.
   void Rewind();
   // Lets go of the file, so that an output may replace it (Windows renames over no open file).
@@ -51,6 +53,8 @@ class AudioWriter {
   AudioWriter& operator=(const AudioWriter&) = delete;
 
   void Write(const float* const* channelArrays, std::size_t frameCount);
+  // The same from interleaved frames (frameCount x channels floats).
+  void WriteInterleaved(const float* frames, std::size_t frameCount);
   void Commit();
 
  private:

@@ -6,15 +6,15 @@ namespace {
 
 Chunk MakeChunk(int channels, std::size_t frames) {
   Chunk chunk;
-  chunk.storage.assign(static_cast<std::size_t>(channels) * frames, 0.0f);
-  for (int c = 0; c < channels; ++c) chunk.channels.push_back(chunk.storage.data() + c * frames);
+  chunk.samples.assign(static_cast<std::size_t>(channels) * frames, 0.0f);
   return chunk;
 }
 
 }  // namespace
 
 ChunkPipeline::ChunkPipeline(int channels, int groups, std::size_t chunkFrames, int slots)
-    : groups_(groups),
+    : channels_(channels),
+      groups_(groups),
       chunkFrames_(chunkFrames),
       slots_(slots),
       inputTaken_(static_cast<std::size_t>(groups), 0),

@@ -10,10 +10,10 @@
 
 namespace veltrane::host {
 
-// Planar frames of every channel of a file, one stretch of the stream.
+// One stretch of the stream, its frames interleaved as the file holds them: the file's thread only
+// decodes into it and encodes from it, and each group picks out its own channels.
 struct Chunk {
-  std::vector<float> storage;
-  std::vector<float*> channels;
+  std::vector<float> samples;  // chunkFrames x channels
   std::size_t frames = 0;
   bool last = false;  // nothing follows it
 };
@@ -34,6 +34,7 @@ class ChunkPipeline {
  public:
   ChunkPipeline(int channels, int groups, std::size_t chunkFrames, int slots);
 
+  int channels() const { return channels_; }
   std::size_t chunkFrames() const { return chunkFrames_; }
 
   // [file thread] Waits until an output chunk is ready (WriteOutput, preferred, so that the groups
@@ -72,6 +73,7 @@ class ChunkPipeline {
   bool OutputReady() const;
   void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, auto ready);
 
+  const int channels_;
   const int groups_;
   const std::size_t chunkFrames_;
   const int slots_;

@@ -44,9 +44,12 @@ class GroupInput {
         continue;
       }
       const std::size_t n = std::min(frameCount - done, chunk_->frames - offset_);
+      const auto stride = static_cast<std::size_t>(pipeline_.channels());
+      const float* frames =
+          chunk_->samples.data() + offset_ * stride + static_cast<std::size_t>(channels_.first);
       for (int c = 0; c < channels_.count; ++c) {
-        const float* from = chunk_->channels[static_cast<std::size_t>(channels_.first + c)] + offset_;
-        std::copy(from, from + n, channelArrays[c] + done);
+        float* to = channelArrays[c] + done;
+        for (std::size_t i = 0; i < n; ++i) to[i] = frames[i * stride + static_cast<std::size_t>(c)];
       }
       offset_ += n;
       done += n;
@@ -74,9 +77,11 @@ class GroupOutput {
     while (done < frameCount) {
       if (chunk_ == nullptr) chunk_ = &pipeline_.OutputToFill(group_);
       const std::size_t n = std::min(frameCount - done, pipeline_.chunkFrames() - filled_);
+      const auto stride = static_cast<std::size_t>(pipeline_.channels());
+      float* frames = chunk_->samples.data() + filled_ * stride + static_cast<std::size_t>(channels_.first);
       for (int c = 0; c < channels_.count; ++c) {
         const float* from = channelArrays[c] + done;
-        std::copy(from, from + n, chunk_->channels[static_cast<std::size_t>(channels_.first + c)] + filled_);
+        for (std::size_t i = 0; i < n; ++i) frames[i * stride + static_cast<std::size_t>(c)] = from[i];
       }
       filled_ += n;
       done += n;
@@ -246,12 +251,11 @@ class GroupThreads {
 
 // Fills an input chunk from the file: whole unless the file ends in it.
 void ReadChunk(AudioReader& reader, Chunk& chunk, std::size_t frames) {
-  std::vector<float*> at(chunk.channels);
+  const auto channels = static_cast<std::size_t>(reader.channels());
   std::size_t done = 0;
   while (done < frames) {
-    const std::size_t got = reader.Read(at.data(), frames - done);
+    const std::size_t got = reader.ReadInterleaved(chunk.samples.data() + done * channels, frames - done);
     if (got == 0) break;
-    for (float*& p : at) p += got;
     done += got;
   }
   chunk.frames = done;
@@ -289,7 +293,6 @@ std::int64_t ProcessAudio(const VeltraneModule& module, std::span<CEffectInstanc
       });
     }
     try {
-      std::vector<const float*> out(static_cast<std::size_t>(reader.channels()));
       while (true) {
         const ChunkPipeline::Turn turn = pipeline.WaitForTurn();
         if (turn == ChunkPipeline::Turn::Done) break;
@@ -300,8 +303,7 @@ std::int64_t ProcessAudio(const VeltraneModule& module, std::span<CEffectInstanc
           continue;
         }
         const Chunk& chunk = pipeline.OutputToWrite();
-        std::copy(chunk.channels.begin(), chunk.channels.end(), out.begin());
-        writer.Write(out.data(), chunk.frames);
+        writer.WriteInterleaved(chunk.samples.data(), chunk.frames);
         written += static_cast<std::int64_t>(chunk.frames);
         progress.Advance(static_cast<std::int64_t>(chunk.frames));
         pipeline.OutputWritten();
