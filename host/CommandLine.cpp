@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "AsciiCase.h"
 #include "CurveFile.h"
 #include "FileNameKey.h"
 #include "OutputFormat.h"
@@ -163,18 +164,12 @@ bool LooksLikeOption(const std::string& argument) { return argument.size() > 1 &
 
 // A preset file's store follows from its name.
 PresetAddress FileAddress(const std::string& path) {
-  const auto endsWith = [&](const char* suffix) {
-    const std::string_view end(suffix);
-    if (path.size() < end.size()) return false;
-    return std::equal(
-        end.begin(), end.end(), path.end() - static_cast<std::ptrdiff_t>(end.size()),
-        [](char suffix, char c) { return (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) == suffix; });
-  };
+  const std::string name = AsciiLowercase(path);
   PresetAddress address;
   address.path = path;
-  if (endsWith(".xml")) {
+  if (name.ends_with(".xml")) {
     address.kind = PresetKind::XmlFile;
-  } else if (endsWith(".ini")) {
+  } else if (name.ends_with(".ini")) {
     address.kind = PresetKind::IniFile;
   } else {
     throw UsageError(path + ": a preset file name ends in .xml or .ini");

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "AudioFile.h"
 #include "PendingFile.h"
 
@@ -36,13 +37,6 @@ constexpr Container kContainers[] = {
 // take less than 200 bytes.
 constexpr std::uint64_t kMaxSizeOf32Bits = 0xFFFFFFFFull;
 constexpr std::uint64_t kHeaderRoom = 4096;
-
-std::string Lowercase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 bool Writable(const Container& container) {
   int count = 0;
@@ -89,7 +83,7 @@ std::string AllChoices(const char* prefix) {
 
 const Container& ChooseContainer(const std::string& outputPath, const std::string& name) {
   if (!name.empty()) {
-    const Container* container = Find(Lowercase(name));
+    const Container* container = Find(AsciiLowercase(name));
     if (container == nullptr)
       throw std::runtime_error("--format: unknown container '" + name + "'; choose " + AllChoices(""));
     return *container;
@@ -99,7 +93,7 @@ const Container& ChooseContainer(const std::string& outputPath, const std::strin
     throw std::runtime_error(outputPath + ": no extension to choose the container by; name it " +
                              AllChoices(".") + ", or give --format");
   }
-  const Container* container = Find(Lowercase(extension.substr(1)));
+  const Container* container = Find(AsciiLowercase(extension.substr(1)));
   if (container == nullptr) {
     throw std::runtime_error(outputPath + ": unknown extension '" + extension + "'; name the output " +
                              AllChoices(".") + ", or give --format");
@@ -211,7 +205,7 @@ OutputFormat ChooseOutputFormat(const std::string& outputPath, const std::string
 std::string OutputNameFor(const std::string& inputPath, const std::string& folder,
                           const std::string& container) {
   std::filesystem::path name = std::filesystem::path(inputPath).filename();
-  if (!container.empty()) name.replace_extension(std::string(".").append(Lowercase(container)));
+  if (!container.empty()) name.replace_extension(std::string(".").append(AsciiLowercase(container)));
   return (std::filesystem::path(folder) / name).string();
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "AsciiCase.h"
 #include "PendingFile.h"
 #include "PresetTree.h"
 #include "RegularFile.h"
@@ -24,9 +25,7 @@ constexpr std::int64_t kMaxPointArrayBytes = 65535 * 16;
 
 bool SameName(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b) {
-    const char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
-    const char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b - 'A' + 'a') : *b;
-    if (x != y) return false;
+    if (AsciiLower(*a) != AsciiLower(*b)) return false;
   }
   return *a == *b;
 }

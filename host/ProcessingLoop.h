@@ -35,8 +35,8 @@ ChannelGroup GroupOfChannels(int channels, int groups, int group);
 // its own with the host's pull callback, block by block, while this thread reads the input and
 // writes the output. The effect treats channels alike and apart, so the output is the same, bit for
 // bit, as through one instance; there may be at most as many instances as channels. Returns the
-// frames written; throws EffectFailure, or what the reader or writer threw; progress advances by them as they
-// are written.
+// frames written, by which progress advances as they are written; throws EffectFailure, or what the
+// reader or writer threw.
 std::int64_t ProcessAudio(const VeltraneModule& module, std::span<CEffectInstance* const> instances,
                           AudioReader& reader, AudioWriter& writer, const StreamSettings& settings,
                           Progress& progress);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "AsciiCase.h"
+
 namespace veltrane::host {
 
 std::string SystemErrorWords(int error) {
@@ -37,8 +39,7 @@ std::string SystemErrorWords(int error) {
       break;
   }
   std::string words = std::strerror(error);
-  if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z')
-    words[0] = static_cast<char>(words[0] - 'A' + 'a');
+  if (!words.empty()) words[0] = AsciiLower(words[0]);
   return words;
 }
 

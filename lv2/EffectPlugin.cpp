@@ -31,10 +31,7 @@ void EffectPlugin::ConnectPort(std::uint32_t port, void* data) noexcept {
   }
 }
 
-void EffectPlugin::Activate() {
-  if (shift_ != nullptr) curve_.SetShift(*shift_);
-  plugin::SetUpEffectStream(stream_, sampleRate_, channels_);
-}
+void EffectPlugin::Activate() { plugin::SetUpEffectStream(stream_, sampleRate_, channels_); }
 
 void EffectPlugin::Run(std::uint32_t frames) noexcept {
   if (latency_ != nullptr) *latency_ = static_cast<float>(plugin::LatencyOf(plugin::kFrameLength));
