@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "graph/CurvePoint.h"
-#include "graph/CurveSource.h"
+#include "curve/CurvePoint.h"
+#include "curve/CurveSource.h"
 
 namespace veltrane::lv2 {
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <fftw3.h>
-
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -9,6 +7,11 @@
 #include <utility>
 
 namespace veltrane::dsp {
+
+// [main-thread] A block from fftwf_malloc, and its release by fftwf_free (AlignedBuffer.cpp, so FFTW's
+// header stays inside the layer). AllocateAligned returns null when memory cannot be obtained.
+void* AllocateAligned(std::size_t bytes) noexcept;
+void FreeAligned(void* block) noexcept;
 
 // An owned array from fftwf_malloc: SIMD-aligned on every target (Wine's heap gives only 8 bytes), so
 // FFTW plans made on one buffer run on any other. Move-only; sized on the main thread, never on the
@@ -40,7 +43,7 @@ class AlignedBuffer {
     Release();
     if (count == 0) return;
     if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    data_ = static_cast<T*>(fftwf_malloc(count * sizeof(T)));
+    data_ = static_cast<T*>(AllocateAligned(count * sizeof(T)));
     if (data_ == nullptr) throw std::bad_alloc();
     size_ = count;
   }
@@ -50,7 +53,7 @@ class AlignedBuffer {
   }
 
   void Release() noexcept {
-    if (data_ != nullptr) fftwf_free(data_);
+    if (data_ != nullptr) FreeAligned(data_);
     data_ = nullptr;
     size_ = 0;
   }

@@ -1,5 +1,7 @@
 #include "dsp/Fft.h"
 
+#include <fftw3.h>
+
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -10,6 +12,14 @@
 #include "dsp/FftWisdom.h"
 
 namespace veltrane::dsp {
+
+namespace {
+
+// An FftPlan is an fftwf_plan under another name: the pointer is never dereferenced as an FftPlan.
+FftPlan* Opaque(fftwf_plan plan) noexcept { return reinterpret_cast<FftPlan*>(plan); }
+fftwf_plan Fftw(FftPlan* plan) noexcept { return reinterpret_cast<fftwf_plan>(plan); }
+
+}  // namespace
 
 // Buffered algorithms are ruled out: they allocate their buffer on every execution, which the audio
 // thread must not do (FFTW picks one for an in-place transform, hence the out-of-place ones).
@@ -22,8 +32,8 @@ FftPlans MakeFftPlans(int order, unsigned flags) {
   auto* bins = reinterpret_cast<fftwf_complex*>(spectrum.data());
   FftPlans plans;
   plans.length = length;
-  plans.forward = fftwf_plan_dft_r2c_1d(length, samples.data(), bins, flags | FFTW_NO_BUFFERING);
-  plans.inverse = fftwf_plan_dft_c2r_1d(length, bins, samples.data(), flags | FFTW_NO_BUFFERING);
+  plans.forward = Opaque(fftwf_plan_dft_r2c_1d(length, samples.data(), bins, flags | FFTW_NO_BUFFERING));
+  plans.inverse = Opaque(fftwf_plan_dft_c2r_1d(length, bins, samples.data(), flags | FFTW_NO_BUFFERING));
   if (plans.forward == nullptr || plans.inverse == nullptr) {
     DestroyFftPlans(plans);
     throw std::bad_alloc();
@@ -32,8 +42,8 @@ FftPlans MakeFftPlans(int order, unsigned flags) {
 }
 
 void DestroyFftPlans(FftPlans& plans) noexcept {
-  if (plans.forward != nullptr) fftwf_destroy_plan(plans.forward);
-  if (plans.inverse != nullptr) fftwf_destroy_plan(plans.inverse);
+  if (plans.forward != nullptr) fftwf_destroy_plan(Fftw(plans.forward));
+  if (plans.inverse != nullptr) fftwf_destroy_plan(Fftw(plans.inverse));
   plans = FftPlans{};
 }
 
@@ -70,7 +80,7 @@ const FftPlans& FftPlansFor(int order) {
 
 void ForwardRealFft(const FftPlans& plans, const float* samples, float* spectrum) noexcept {
   // FFTW preserves the input of a real-to-complex transform; its signature is not const.
-  fftwf_execute_dft_r2c(plans.forward, const_cast<float*>(samples),
+  fftwf_execute_dft_r2c(Fftw(plans.forward), const_cast<float*>(samples),
                         reinterpret_cast<fftwf_complex*>(spectrum));
 }
 
@@ -80,7 +90,7 @@ void InverseRealFft(const FftPlans& plans, float* spectrum, float* samples) noex
 }
 
 void UnscaledInverseRealFft(const FftPlans& plans, float* spectrum, float* samples) noexcept {
-  fftwf_execute_dft_c2r(plans.inverse, reinterpret_cast<fftwf_complex*>(spectrum), samples);
+  fftwf_execute_dft_c2r(Fftw(plans.inverse), reinterpret_cast<fftwf_complex*>(spectrum), samples);
 }
 
 void Magnitudes(const float* spectrum, float* magnitudes, int count) noexcept {

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <fftw3.h>
-
 namespace veltrane::dsp {
 
+// One FFTW plan, opaque outside Fft.cpp so that no user of the engine sees FFTW.
+struct FftPlan;
+
 // One pair of FFTW plans for real transforms of `length` = 2^order points. Made once per process and
-// length, kept until the process ends, run with the new-array functions on fftwf_malloc'd buffers.
+// length, kept until the process ends, run with the new-array functions on AlignedBuffer's blocks.
 struct FftPlans {
   int length = 0;
-  fftwf_plan forward = nullptr;  // length floats to length / 2 + 1 complex values
-  fftwf_plan inverse = nullptr;  // length / 2 + 1 complex values to length floats
+  FftPlan* forward = nullptr;  // length floats to length / 2 + 1 complex values
+  FftPlan* inverse = nullptr;  // length / 2 + 1 complex values to length floats
 };
 
 // [main-thread] The plans for 2^order points, made on first use under a process-wide lock (FFTW's

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "graph/CurvePoint.h"
+#include "curve/CurvePoint.h"
 
 namespace veltrane::dsp {
 

@@ -4,7 +4,7 @@
 
 #include "dsp/AlignedBuffer.h"
 #include "dsp/FrameKernels.h"
-#include "graph/CurvePoint.h"
+#include "curve/CurvePoint.h"
 
 namespace veltrane::dsp {
 

@@ -8,8 +8,8 @@
 #include "dsp/Fft.h"
 #include "dsp/FrameKernels.h"
 #include "dsp/RemapPlan.h"
-#include "graph/CurvePoint.h"
-#include "graph/CurveSource.h"
+#include "curve/CurvePoint.h"
+#include "curve/CurveSource.h"
 
 namespace veltrane::dsp {
 

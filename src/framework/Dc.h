@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "WinTypes.h"
 #include "framework/GdiObject.h"
+#include "framework/WinTypes.h"
 
 // A device context: the output handle everything is drawn on and the attribute handle text is measured
 // on; the same handle unless attached otherwise. A CDC made with CreateCompatibleDC owns its memory

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "WinTypes.h"
+#include "framework/WinTypes.h"
 
 // An owned GDI object: deleted with the wrapper, moved but never copied (a copy would delete twice).
 class CGdiObject {

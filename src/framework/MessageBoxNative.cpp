@@ -1,7 +1,7 @@
 #include <atomic>
 
-#include "NativeAnswer.h"
 #include "framework/MessageBox.h"
+#include "framework/NativeAnswer.h"
 
 namespace veltrane::framework {
 

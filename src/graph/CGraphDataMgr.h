@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <mutex>
 
-#include "WinTypes.h"
+#include "curve/CurvePoint.h"
+#include "curve/CurveSource.h"
 #include "framework/CString.h"
 #include "framework/GdiObject.h"
-#include "graph/CurvePoint.h"
-#include "graph/CurveSource.h"
+#include "framework/WinTypes.h"
 #include "graph/GraphPoint.h"
 #include "graph/GraphPointList.h"
 #include "graph/PointArrayBlock.h"

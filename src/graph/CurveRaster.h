@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "WinTypes.h"
+#include "framework/WinTypes.h"
 #include "graph/GraphPoint.h"
 
 namespace veltrane::graph {

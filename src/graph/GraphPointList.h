@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graph/CurvePoint.h"
+#include "curve/CurvePoint.h"
 #include "graph/GraphPoint.h"
 
 // The map's points in one heap block: a 16-bit count, then exactly that many records (no spare

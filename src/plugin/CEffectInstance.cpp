@@ -1,5 +1,14 @@
 #include "plugin/CEffectInstance.h"
 
+#include "dsp/SpectralStream.h"
+
+static_assert(veltrane::dsp::SpectralStream::kMaxChannels == VELTRANE_MAX_CHANNELS,
+              "a stream has as many channel slots as the host may open");
+
+CEffectInstance::CEffectInstance() : stream_(std::make_unique<veltrane::dsp::SpectralStream>(map)) {}
+
+CEffectInstance::~CEffectInstance() = default;
+
 void CEffectInstance::CopySettingsFrom(const CEffectInstance& source) {
   if (&source == this) return;
   const veltrane::preset::PresetSettings settings = source.Settings();
@@ -7,7 +16,7 @@ void CEffectInstance::CopySettingsFrom(const CEffectInstance& source) {
   userData = source.userData;
   callback = source.callback;
   map.CopyFrom(source.map);
-  stream.Restart();  // an open stream takes the new curve at its next hop
+  stream_->Restart();  // an open stream takes the new curve at its next hop
 }
 
 veltrane::preset::PresetSettings CEffectInstance::Settings() const {

@@ -1,17 +1,23 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 
-#include "dsp/SpectralStream.h"
 #include "graph/CGraphDataMgr.h"
 #include "preset/PresetSettings.h"
 #include "veltrane/veltrane.h"
 
+namespace veltrane::dsp {
+class SpectralStream;
+}
+
 // The object behind every instance pointer the exports hand out: the settings of a preset, the map the
 // user edits, the host's callback, and the stream, which reads its curve from the map. Plain class: the
-// host holds it through an opaque pointer, so it has no base class and nothing virtual.
+// host holds it through an opaque pointer, so it has no base class and nothing virtual. The stream is
+// held apart, so that the editor, which never touches it, compiles without the engine.
 struct CEffectInstance {
-  CEffectInstance() = default;
+  CEffectInstance();
+  ~CEffectInstance();
   CEffectInstance(const CEffectInstance&) = delete;
   CEffectInstance& operator=(const CEffectInstance&) = delete;
 
@@ -32,12 +38,12 @@ struct CEffectInstance {
   void* userData = nullptr;
   StreamCallBack callback = nullptr;
   CGraphDataMgr map;
-  veltrane::dsp::SpectralStream stream{map};  // declared after the map it reads
+
+  veltrane::dsp::SpectralStream& stream() noexcept { return *stream_; }
+  const veltrane::dsp::SpectralStream& stream() const noexcept { return *stream_; }
 
  private:
   mutable std::mutex settingsMutex_;
   veltrane::preset::PresetSettings settings_;
+  std::unique_ptr<veltrane::dsp::SpectralStream> stream_;  // made after the map it reads
 };
-
-static_assert(veltrane::dsp::SpectralStream::kMaxChannels == VELTRANE_MAX_CHANNELS,
-              "a stream has as many channel slots as the host may open");

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "dsp/SpectralStream.h"
 #include "plugin/CEffectInstance.h"
 #include "plugin/ExportGuard.h"
 #include "plugin/PresetTransfer.h"
@@ -14,7 +15,7 @@ namespace {
 
 // A load releases the stream first: it must be opened again for the new settings.
 void LoadInto(CEffectInstance& instance, const PresetLocation& at) {
-  instance.stream.ReleaseStreamBuffers();
+  instance.stream().ReleaseStreamBuffers();
   veltrane::preset::PresetSettings settings;
   LoadPresetInto(settings, instance.map, at);
   instance.ChangeSettings([&](veltrane::preset::PresetSettings& mine) { mine = settings; });

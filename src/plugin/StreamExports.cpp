@@ -1,3 +1,4 @@
+#include "dsp/SpectralStream.h"
 #include "plugin/CEffectInstance.h"
 #include "plugin/ExportGuard.h"
 #include "plugin/StreamGeometry.h"
@@ -12,7 +13,7 @@ static_assert((kFrameLength & (kFrameLength - 1)) == 0 && LatencyOf(kFrameLength
 
 extern "C" int32_t VELTRANE_CALL OpenStream(CEffectInstance* instance, const StreamFormat* format) {
   return veltrane::GuardExport<int32_t>(0, [&] {
-    veltrane::plugin::SetUpEffectStream(instance->stream, format->sampleRate, format->channelCount);
+    veltrane::plugin::SetUpEffectStream(instance->stream(), format->sampleRate, format->channelCount);
     return 0;
   });
 }
@@ -27,7 +28,7 @@ extern "C" int32_t VELTRANE_CALL SetStreamCallBack(StreamCallBack callback, void
 extern "C" int32_t VELTRANE_CALL ProcessStream(StreamBuffer* buffer, CEffectInstance* instance) {
   return veltrane::GuardExport<int32_t>(0, [&] {
     if (buffer == nullptr) return 0;
-    if (instance->callback == nullptr || !instance->stream.StreamIsOpen()) {
+    if (instance->callback == nullptr || !instance->stream().StreamIsOpen()) {
       buffer->processedCount = 0;
       return 0;
     }
@@ -37,17 +38,17 @@ extern "C" int32_t VELTRANE_CALL ProcessStream(StreamBuffer* buffer, CEffectInst
     }
     const std::ptrdiff_t channels =
         buffer->channelsEnd > buffer->channelsBegin ? buffer->channelsEnd - buffer->channelsBegin : 0;
-    instance->stream.ExchangeSamples(buffer->channelsBegin, channels, buffer->frameCount);
+    instance->stream().ExchangeSamples(buffer->channelsBegin, channels, buffer->frameCount);
     buffer->processedCount = buffer->frameCount;
     return static_cast<int32_t>(buffer->frameCount);
   });
 }
 
 extern "C" int32_t VELTRANE_CALL GetDelay(CEffectInstance* instance, int32_t /*unused*/) {
-  return static_cast<int32_t>(LatencyOf(instance->stream.fftLength));
+  return static_cast<int32_t>(LatencyOf(instance->stream().fftLength));
 }
 
 extern "C" int32_t VELTRANE_CALL CloseStream(CEffectInstance* instance) {
-  if (instance != nullptr) instance->stream.ReleaseStreamBuffers();
+  if (instance != nullptr) instance->stream().ReleaseStreamBuffers();
   return 1;
 }

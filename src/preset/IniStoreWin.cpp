@@ -3,7 +3,7 @@
 #include <string>
 
 #include "preset/LssBlock.h"
-#include "preset/NumberText.h"
+#include "xml_tree/NumberText.h"
 #include "preset/ParameterList.h"
 #include "preset/ParameterStores.h"
 #include "veltrane/xml_tree.h"
@@ -12,6 +12,11 @@
 // however long; numbers use the same text in every locale.
 namespace veltrane::preset {
 namespace {
+
+using xml_tree::FormatGeneral;
+using xml_tree::FormatInt;
+using xml_tree::NumberText;
+using xml_tree::ParseDouble;
 
 struct Location {
   const wchar_t* file;

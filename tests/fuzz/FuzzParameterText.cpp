@@ -17,7 +17,7 @@
 
 #include "FuzzInput.h"
 #include "preset/LssBlock.h"
-#include "preset/NumberText.h"
+#include "xml_tree/NumberText.h"
 #include "preset/ParameterList.h"
 #include "veltrane/xml_tree.h"
 
@@ -138,14 +138,14 @@ void CheckNumberText(const Text& text) {
   const Text terminated = text + u'\0';
   double expected = 0.0;
   long long integer = 0;
-  const std::int32_t parsedInt = veltrane::preset::ParseInt(terminated.c_str());
+  const std::int32_t parsedInt = veltrane::xml_tree::ParseInt(terminated.c_str());
   const bool comparable = LibraryParse(text, expected, integer);
   Check(parsedInt == std::clamp<long long>(integer, INT_MIN, INT_MAX), "integers read as strtol reads them");
-  const double parsed = veltrane::preset::ParseDouble(terminated.c_str());
+  const double parsed = veltrane::xml_tree::ParseDouble(terminated.c_str());
   if (comparable) Check(SameBits(parsed, expected), "numbers read as strtod reads them");
-  const auto once = veltrane::preset::FormatGeneral(parsed);
+  const auto once = veltrane::xml_tree::FormatGeneral(parsed);
   Check(once.length < 32, "a number's text fits the stores' 32-unit buffer");
-  const auto twice = veltrane::preset::FormatGeneral(veltrane::preset::ParseDouble(once.units));
+  const auto twice = veltrane::xml_tree::FormatGeneral(veltrane::xml_tree::ParseDouble(once.units));
   Check(std::equal(once.units, once.units + once.length + 1, twice.units),
         "a number's text reads back to it");
 }

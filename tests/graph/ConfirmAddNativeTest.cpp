@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "MapFixture.h"
-#include "NativeAnswer.h"
+#include "framework/NativeAnswer.h"
 #include "graph/CGraphDataMgr.h"
 
 namespace {

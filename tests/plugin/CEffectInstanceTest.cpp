@@ -13,35 +13,35 @@ using veltrane::test::kIdentityCurve;
 using veltrane::test::SetCurve;
 
 void ExpectNoBuffers(const CEffectInstance& instance) {
-  EXPECT_TRUE(instance.stream.outSpectrum.empty());
-  EXPECT_TRUE(instance.stream.magnitudes.empty());
-  EXPECT_TRUE(instance.stream.newMagnitudes.empty());
-  EXPECT_TRUE(instance.stream.analysisWindow.empty());
-  EXPECT_TRUE(instance.stream.synthesisWindow.empty());
+  EXPECT_TRUE(instance.stream().outSpectrum.empty());
+  EXPECT_TRUE(instance.stream().magnitudes.empty());
+  EXPECT_TRUE(instance.stream().newMagnitudes.empty());
+  EXPECT_TRUE(instance.stream().analysisWindow.empty());
+  EXPECT_TRUE(instance.stream().synthesisWindow.empty());
   for (int c = 0; c < veltrane::dsp::SpectralStream::kMaxChannels; ++c) {
-    EXPECT_TRUE(instance.stream.inputFifo[c].empty() && instance.stream.outputFifo[c].empty() &&
-                instance.stream.overlapAdd[c].empty() && instance.stream.workFrame[c].empty() &&
-                instance.stream.analysisFrame[c].empty())
+    EXPECT_TRUE(instance.stream().inputFifo[c].empty() && instance.stream().outputFifo[c].empty() &&
+                instance.stream().overlapAdd[c].empty() && instance.stream().workFrame[c].empty() &&
+                instance.stream().analysisFrame[c].empty())
         << "slot " << c;
   }
 }
 
 TEST(CEffectInstance, NewInstanceHasNoBuffersAndReleaseIsHarmlessTwice) {
   CEffectInstance instance;
-  EXPECT_TRUE(instance.stream.firstFrame);
+  EXPECT_TRUE(instance.stream().firstFrame);
   EXPECT_EQ(instance.callback, nullptr);
-  instance.stream.ReleaseStreamBuffers();
-  instance.stream.ReleaseStreamBuffers();
+  instance.stream().ReleaseStreamBuffers();
+  instance.stream().ReleaseStreamBuffers();
   ExpectNoBuffers(instance);
-  EXPECT_FALSE(instance.stream.StreamIsOpen());
+  EXPECT_FALSE(instance.stream().StreamIsOpen());
 }
 
 TEST(CEffectInstance, CopySettingsFromItselfChangesNothing) {
   CEffectInstance instance;
   instance.ChangeSettings([](auto& settings) { settings.Right = 5.0; });
-  instance.stream.firstFrame = false;
+  instance.stream().firstFrame = false;
   instance.CopySettingsFrom(instance);
-  EXPECT_FALSE(instance.stream.firstFrame);
+  EXPECT_FALSE(instance.stream().firstFrame);
   EXPECT_EQ(instance.Settings().Right, 5.0);
 }
 
@@ -62,31 +62,31 @@ TEST(CEffectInstance, CopyTakesSettingsAndCurveButNoStream) {
   int host = 0;
   source.userData = &host;
   source.callback = veltrane::test::TestHost::Deliver;
-  source.stream.SetUpStream(44100, 2, 2, 4096, 4);
-  source.stream.firstFrame = false;
+  source.stream().SetUpStream(44100, 2, 2, 4096, 4);
+  source.stream().firstFrame = false;
 
   CEffectInstance copy;
-  copy.stream.firstFrame = false;
+  copy.stream().firstFrame = false;
   copy.CopySettingsFrom(source);
   EXPECT_TRUE(copy.Settings() == settings);
   EXPECT_EQ(copy.userData, &host);
   EXPECT_EQ(copy.callback, source.callback);
-  EXPECT_TRUE(copy.stream.firstFrame);
+  EXPECT_TRUE(copy.stream().firstFrame);
   ExpectNoBuffers(copy);
-  EXPECT_FALSE(copy.stream.StreamIsOpen());
+  EXPECT_FALSE(copy.stream().StreamIsOpen());
   EXPECT_EQ(copy.map.points().Count(), 2);
-  EXPECT_TRUE(source.stream.StreamIsOpen());
-  EXPECT_FALSE(source.stream.firstFrame);
+  EXPECT_TRUE(source.stream().StreamIsOpen());
+  EXPECT_FALSE(source.stream().firstFrame);
 }
 
 TEST(CEffectInstance, NarrowerStreamKeepsWiderSlotsUntilRelease) {
   CEffectInstance instance;
-  instance.stream.SetUpStream(44100, 6, 2, 4096, 4);
-  instance.stream.SetUpStream(44100, 2, 2, 4096, 4);
-  EXPECT_EQ(instance.stream.streamChannels, 2);
-  for (int c = 0; c < 6; ++c) EXPECT_FALSE(instance.stream.overlapAdd[c].empty()) << c;
-  EXPECT_TRUE(instance.stream.overlapAdd[6].empty());
-  instance.stream.ReleaseStreamBuffers();
+  instance.stream().SetUpStream(44100, 6, 2, 4096, 4);
+  instance.stream().SetUpStream(44100, 2, 2, 4096, 4);
+  EXPECT_EQ(instance.stream().streamChannels, 2);
+  for (int c = 0; c < 6; ++c) EXPECT_FALSE(instance.stream().overlapAdd[c].empty()) << c;
+  EXPECT_TRUE(instance.stream().overlapAdd[6].empty());
+  instance.stream().ReleaseStreamBuffers();
   ExpectNoBuffers(instance);
 }
 

@@ -11,6 +11,7 @@
 #include "AllocationCounting.h"
 #include "EngineTestSupport.h"
 #include "StreamHost.h"
+#include "dsp/SpectralStream.h"
 #include "plugin/CEffectInstance.h"
 #include "veltrane/veltrane.h"
 
@@ -35,7 +36,7 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
   SetStreamCallBack(TestHost::Deliver, &host, &instance);
   const StreamFormat format{1, 2, 48000};
   OpenStream(&instance, &format);
-  const std::uint64_t openedVersion = instance.stream.curveVersion;
+  const std::uint64_t openedVersion = instance.stream().curveVersion;
 
   std::atomic<bool> streaming{true};
   std::thread editor([&] {
@@ -65,7 +66,7 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
   streaming = false;
   editor.join();
   EXPECT_EQ(veltrane::test::TakeCount(), 0);
-  EXPECT_GT(instance.stream.curveVersion, openedVersion);  // the edits reached the stream
+  EXPECT_GT(instance.stream().curveVersion, openedVersion);  // the edits reached the stream
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "EngineTestSupport.h"
 #include "StreamHost.h"
 #include "dsp/Fft.h"
+#include "dsp/SpectralStream.h"
 #include "plugin/CEffectInstance.h"
 #include "veltrane/veltrane.h"
 
@@ -58,11 +59,11 @@ TEST(ProcessStream, First512SamplesAreSilentAndThe513thTriggersTheFirstHop) {
   Stream stream(1);
   const auto out = stream.Run(NoiseChannels(1, 512), 512);
   for (float s : out[0]) ASSERT_EQ(s, 0.0f);
-  EXPECT_TRUE(stream.instance.stream.firstFrame);
-  EXPECT_EQ(stream.instance.stream.fifoPosition, 512u);
+  EXPECT_TRUE(stream.instance.stream().firstFrame);
+  EXPECT_EQ(stream.instance.stream().fifoPosition, 512u);
   stream.Run(NoiseChannels(1, 1), 1);
-  EXPECT_FALSE(stream.instance.stream.firstFrame);
-  EXPECT_EQ(stream.instance.stream.fifoPosition, 1u);
+  EXPECT_FALSE(stream.instance.stream().firstFrame);
+  EXPECT_EQ(stream.instance.stream().fifoPosition, 1u);
 }
 
 TEST(ProcessStream, OutputDoesNotDependOnTheBlockSizes) {
@@ -84,14 +85,14 @@ TEST(ProcessStream, SecondOpenStreamEqualsOne) {
   Stream twice(2);
   twice.Run(NoiseChannels(2, 5000, 9), 333);
   twice.Open(2);
-  EXPECT_EQ(twice.instance.stream.fifoPosition, 0u);
+  EXPECT_EQ(twice.instance.stream().fifoPosition, 0u);
   EXPECT_EQ(twice.Run(input, 1000), reference);
 }
 
 TEST(ProcessStream, CallbackReturningZeroChangesNothing) {
   Stream stream(1);
   stream.Run(NoiseChannels(1, 700), 700);
-  const std::uint32_t position = stream.instance.stream.fifoPosition;
+  const std::uint32_t position = stream.instance.stream().fifoPosition;
   std::vector<float> samples = Noise(64, 3);
   const std::vector<float> before = samples;
   stream.host.pointers = {samples.data()};
@@ -102,7 +103,7 @@ TEST(ProcessStream, CallbackReturningZeroChangesNothing) {
   EXPECT_EQ(ProcessStream(&buffer, &stream.instance), 0);
   EXPECT_EQ(buffer.processedCount, 0u);
   EXPECT_EQ(samples, before);
-  EXPECT_EQ(stream.instance.stream.fifoPosition, position);
+  EXPECT_EQ(stream.instance.stream().fifoPosition, position);
 }
 
 TEST(ProcessStream, ReturnsTheFrameCountAndAnEmptyBlockChangesNothing) {
@@ -116,7 +117,7 @@ TEST(ProcessStream, ReturnsTheFrameCountAndAnEmptyBlockChangesNothing) {
   stream.host.frameCount = 0;
   EXPECT_EQ(ProcessStream(&buffer, &stream.instance), 0);
   EXPECT_EQ(buffer.processedCount, 0u);
-  EXPECT_EQ(stream.instance.stream.fifoPosition, 100u);
+  EXPECT_EQ(stream.instance.stream().fifoPosition, 100u);
 }
 
 // Without a callback or an open stream nothing is pulled, nothing is touched and 0 comes back.
@@ -202,7 +203,7 @@ TEST(ProcessStream, SilenceStaysSilent) {
 // never waits for it, picks the edits up, and stays sound.
 TEST(ProcessStream, MapEditedOnAnotherThreadWhileStreaming) {
   Stream stream(2, 44100, kIdentityCurve);
-  const std::uint64_t openedVersion = stream.instance.stream.curveVersion;
+  const std::uint64_t openedVersion = stream.instance.stream().curveVersion;
   std::atomic<bool> streaming{true};
   std::atomic<int> edits{0};
   std::thread editor([&] {
@@ -223,12 +224,12 @@ TEST(ProcessStream, MapEditedOnAnotherThreadWhileStreaming) {
   Channels out;
   do {
     out = stream.Run(NoiseChannels(2, 150000), 700);
-  } while ((edits < 50 || stream.instance.stream.curveVersion == openedVersion) &&
+  } while ((edits < 50 || stream.instance.stream().curveVersion == openedVersion) &&
            std::chrono::steady_clock::now() < deadline);
   streaming = false;
   editor.join();
   EXPECT_GE(edits, 50);
-  EXPECT_GT(stream.instance.stream.curveVersion, openedVersion);
+  EXPECT_GT(stream.instance.stream().curveVersion, openedVersion);
   for (const auto& channel : out) {
     for (float s : channel) ASSERT_TRUE(std::isfinite(s));
   }

@@ -5,15 +5,15 @@
 #include <string>
 #include <utility>
 
-#include "preset/NumberText.h"
+#include "xml_tree/NumberText.h"
 
 namespace {
 
-using veltrane::preset::FormatGeneral;
-using veltrane::preset::FormatInt;
-using veltrane::preset::NumberText;
-using veltrane::preset::ParseDouble;
-using veltrane::preset::ParseInt;
+using veltrane::xml_tree::FormatGeneral;
+using veltrane::xml_tree::FormatInt;
+using veltrane::xml_tree::NumberText;
+using veltrane::xml_tree::ParseDouble;
+using veltrane::xml_tree::ParseInt;
 using Text = std::basic_string<VeltraneChar16>;
 
 Text Str(const NumberText& n) {

@@ -3,11 +3,11 @@
 #include <limits>
 #include <new>
 
-#include "preset/XmlTreeHeap.h"
+#include "xml_tree/XmlTreeHeap.h"
 #include "veltrane/xml_tree.h"
 
-using veltrane::preset::XmlTreeAllocate;
-using veltrane::preset::XmlTreeRelease;
+using veltrane::xml_tree::XmlTreeAllocate;
+using veltrane::xml_tree::XmlTreeRelease;
 
 namespace {
 

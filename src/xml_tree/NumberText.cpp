@@ -1,11 +1,11 @@
-#include "preset/NumberText.h"
+#include "xml_tree/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
 
-namespace veltrane::preset {
+namespace veltrane::xml_tree {
 namespace {
 
 NumberText Widen(const char* first, const char* last) {
@@ -98,4 +98,4 @@ double ParseDouble(const VeltraneChar16* text) {
   return negative ? -value : value;
 }
 
-}  // namespace veltrane::preset
+}  // namespace veltrane::xml_tree

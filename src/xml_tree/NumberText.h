@@ -4,7 +4,7 @@
 
 #include "veltrane/veltrane.h"
 
-namespace veltrane::preset {
+namespace veltrane::xml_tree {
 
 // Preset numbers as text, the same in every locale: '.' is always the decimal point.
 struct NumberText {
@@ -23,4 +23,4 @@ std::int32_t ParseInt(const VeltraneChar16* text);
 // As atof: leading white space skipped, the longest prefix that forms a number, 0 when there is none.
 double ParseDouble(const VeltraneChar16* text);
 
-}  // namespace veltrane::preset
+}  // namespace veltrane::xml_tree

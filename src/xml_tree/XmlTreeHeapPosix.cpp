@@ -1,9 +1,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "preset/XmlTreeHeap.h"
+#include "xml_tree/XmlTreeHeap.h"
 
-namespace veltrane::preset {
+namespace veltrane::xml_tree {
 
 void* XmlTreeAllocate(std::size_t bytes) {
   void* block = std::malloc(bytes == 0 ? 1 : bytes);
@@ -13,4 +13,4 @@ void* XmlTreeAllocate(std::size_t bytes) {
 
 void XmlTreeRelease(void* block) noexcept { std::free(block); }
 
-}  // namespace veltrane::preset
+}  // namespace veltrane::xml_tree

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "preset/XmlTreeHeap.h"
+#include "xml_tree/XmlTreeHeap.h"
 
-namespace veltrane::preset {
+namespace veltrane::xml_tree {
 
 // The process heap, which the host's runtime also reaches, so a block may change hands.
 void* XmlTreeAllocate(std::size_t bytes) {
@@ -17,4 +17,4 @@ void XmlTreeRelease(void* block) noexcept {
   if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
 }
 
-}  // namespace veltrane::preset
+}  // namespace veltrane::xml_tree

@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <string>
 
-#include "preset/NumberText.h"
+#include "xml_tree/NumberText.h"
 #include "veltrane/xml_tree.h"
 
-using veltrane::preset::FormatGeneral;
-using veltrane::preset::FormatInt;
-using veltrane::preset::NumberText;
-using veltrane::preset::ParseDouble;
-using veltrane::preset::ParseInt;
+using veltrane::xml_tree::FormatGeneral;
+using veltrane::xml_tree::FormatInt;
+using veltrane::xml_tree::NumberText;
+using veltrane::xml_tree::ParseDouble;
+using veltrane::xml_tree::ParseInt;
 
 namespace {
 

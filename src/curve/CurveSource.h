@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "graph/CurvePoint.h"
+#include "curve/CurvePoint.h"
 
 // What the audio engine reads of the map: copies of its curve, so the engine needs nothing else of it.
 class CurveSource {
