@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PresetPoint.h"
+#include "presets/PresetPoint.h"
 
 namespace veltrane::host {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PresetValues.h"
+#include "presets/PresetValues.h"
 
 namespace veltrane::host {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "PresetValues.h"
+#include "presets/PresetValues.h"
 
 namespace veltrane::host {
 

@@ -3,8 +3,9 @@
 #include <stdexcept>
 
 #include "CurveText.h"
-#include "PresetTree.h"
-#include "PresetXmlFile.h"
+#include "presets/PresetTree.h"
+#include "presets/PresetFileSave.h"
+#include "presets/PresetXmlFile.h"
 #include "SystemPresetStore.h"
 
 namespace veltrane::host {

@@ -4,7 +4,7 @@
 
 #include "CommandLine.h"
 #include "EffectInstance.h"
-#include "PresetValues.h"
+#include "presets/PresetValues.h"
 
 namespace veltrane::host {
 

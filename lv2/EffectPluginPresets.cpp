@@ -4,7 +4,7 @@
 #include <string>
 
 #include "EffectPlugin.h"
-#include "PresetXmlFile.h"
+#include "presets/PresetXmlFile.h"
 
 namespace veltrane::lv2 {
 

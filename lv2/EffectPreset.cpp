@@ -1,6 +1,6 @@
 #include "EffectPreset.h"
 
-#include "PresetTree.h"
+#include "presets/PresetTree.h"
 #include "plugin/PresetTransfer.h"
 
 namespace veltrane::lv2 {

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "OwnedXmlTree.h"
+#include "presets/OwnedXmlTree.h"
 #include "graph/CGraphDataMgr.h"
 #include "preset/PresetSettings.h"
 #include "veltrane/xml_tree.h"

@@ -28,8 +28,9 @@ void KeepFiniteRange(PresetSettings& settings) {
 
 // The values in the order of PresetParamNames. A write only reads through them.
 std::array<void*, preset::kPresetParamCount> PresetValuePointers(PresetSettings& s, LssBlock& pointArray) {
-  return {&s.isDB_Scale, &s.Left,     &s.Right,    &s.Top,      &s.Bottom,
-          &s.LogXStep,   &s.LogYStep, &s.LinXStep, &s.LinYStep, &pointArray};
+#define VELTRANE_VALUE_POINTER(name, word, type, fallback) &s.name,
+  return {VELTRANE_PRESET_SETTINGS(VELTRANE_VALUE_POINTER) static_cast<void*>(&pointArray)};
+#undef VELTRANE_VALUE_POINTER
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "preset/LssBlock.h"
 
+#include "preset_format/PresetValues.h"
+
 #include <algorithm>
 #include <new>
 
@@ -13,11 +15,11 @@ std::basic_string<VeltraneChar16> Prefixed(const VeltraneChar16* prefix, const V
 }  // namespace
 
 std::basic_string<VeltraneChar16> LssSizeName(const VeltraneChar16* name) {
-  return Prefixed(VELTRANE_U16("SIZE_LSS_"), name);
+  return Prefixed(VELTRANE_PRESET_U16(VELTRANE_LSS_SIZE_PREFIX), name);
 }
 
 std::basic_string<VeltraneChar16> LssDataName(const VeltraneChar16* name) {
-  return Prefixed(VELTRANE_U16("DATA_LSS_"), name);
+  return Prefixed(VELTRANE_PRESET_U16(VELTRANE_LSS_DATA_PREFIX), name);
 }
 
 LssBlock AllocateLssBlock(std::uint32_t storedSize, std::uint32_t heldBytes) noexcept {

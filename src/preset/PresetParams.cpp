@@ -2,12 +2,14 @@
 
 namespace veltrane::preset {
 
+#define VELTRANE_PARAM_NAME(name, word, type, fallback) VELTRANE_U16(#name),
 const VeltraneChar16* const PresetParamNames[kPresetParamCount] = {
-    VELTRANE_U16("isDB_Scale"), VELTRANE_U16("Left"),      VELTRANE_U16("Right"),    VELTRANE_U16("Top"),
-    VELTRANE_U16("Bottom"),     VELTRANE_U16("LogXStep"),  VELTRANE_U16("LogYStep"), VELTRANE_U16("LinXStep"),
-    VELTRANE_U16("LinYStep"),   VELTRANE_U16("PointArray")};
+    VELTRANE_PRESET_SETTINGS(VELTRANE_PARAM_NAME) VELTRANE_PRESET_U16(VELTRANE_POINT_ARRAY_NAME)};
+#undef VELTRANE_PARAM_NAME
 
+#define VELTRANE_PARAM_TYPE(name, word, type, fallback) #word " "
 const VeltraneChar16 PresetParamTypes[] =
-    VELTRANE_U16("UINT DOUBLE DOUBLE DOUBLE DOUBLE DOUBLE DOUBLE DOUBLE DOUBLE LSS");
+    VELTRANE_PRESET_U16(VELTRANE_PRESET_SETTINGS(VELTRANE_PARAM_TYPE) "LSS");
+#undef VELTRANE_PARAM_TYPE
 
 }  // namespace veltrane::preset

@@ -5,7 +5,7 @@
 
 #include "CommandLine.h"
 #include "CurveText.h"
-#include "PresetValues.h"
+#include "presets/PresetValues.h"
 
 namespace veltrane::host {
 namespace {

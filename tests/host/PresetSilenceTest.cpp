@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "PresetSilence.h"
-#include "PresetTree.h"
-#include "PresetXmlFile.h"
+#include "presets/PresetTree.h"
+#include "presets/PresetXmlFile.h"
 #include "dsp/MagnitudeRemap.h"
 
 namespace veltrane::host {

@@ -14,8 +14,9 @@
 #include "../host/AudioFixtures.h"
 #include "LilvHost.h"
 #include "ModuleReference.h"
-#include "PresetTree.h"
-#include "PresetXmlFile.h"
+#include "presets/PresetTree.h"
+#include "presets/PresetFileSave.h"
+#include "presets/PresetXmlFile.h"
 
 namespace {
 

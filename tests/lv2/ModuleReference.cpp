@@ -4,8 +4,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "OwnedXmlTree.h"
-#include "PresetXmlFile.h"
+#include "presets/OwnedXmlTree.h"
+#include "presets/PresetXmlFile.h"
 #include "StreamHost.h"
 #include "VeltraneModule.h"
 

@@ -50,8 +50,8 @@ TEST(CEffectInstance, CopyTakesSettingsAndCurveButNoStream) {
   SetCurve(source.map, kIdentityCurve);
   // Every value distinct from the defaults and from each other, so a value copied into the wrong field shows.
   const veltrane::preset::PresetSettings settings{.isDB_Scale = 1,
-                                                  .Right = 1.0,
                                                   .Left = 2.0,
+                                                  .Right = 1.0,
                                                   .Top = 3.0,
                                                   .Bottom = 4.0,
                                                   .LogXStep = 5.0,

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "OwnedXmlTree.h"
+#include "presets/OwnedXmlTree.h"
 
 namespace veltrane::host {
 
@@ -15,9 +15,7 @@ OwnedXmlTree LoadPresetXmlFile(const std::string& path);
 // The same for the text of a preset file; name stands for the file in the messages.
 OwnedXmlTree LoadPresetXmlText(std::string_view text, const std::string& name);
 
-// Writes the tree as an XML document, under a temporary name first.
-void SavePresetXmlFile(const OwnedXmlTree& tree, const std::string& path);
-// The bytes SavePresetXmlFile writes.
+// The tree as the text of a preset file.
 std::string PresetXmlText(const OwnedXmlTree& tree);
 
 }  // namespace veltrane::host

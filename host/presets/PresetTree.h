@@ -1,7 +1,9 @@
 #pragma once
 
-#include "OwnedXmlTree.h"
-#include "PresetValues.h"
+#include <type_traits>
+
+#include "presets/OwnedXmlTree.h"
+#include "presets/PresetValues.h"
 
 namespace veltrane::host {
 
@@ -13,19 +15,17 @@ struct PresetValueName {
   PresetValueType type;
 };
 
+// The curve's two elements.
+inline constexpr const char* kPointArraySizeName = VELTRANE_LSS_SIZE_PREFIX VELTRANE_POINT_ARRAY_NAME;
+inline constexpr const char* kPointArrayDataName = VELTRANE_LSS_DATA_PREFIX VELTRANE_POINT_ARRAY_NAME;
+
+#define VELTRANE_PRESET_ELEMENT(name, word, type, fallback) \
+  {#name, std::is_integral_v<type> ? PresetValueType::Integer : PresetValueType::Number},
 inline constexpr PresetValueName kPresetValueNames[] = {
-    {"isDB_Scale", PresetValueType::Integer},
-    {"Left", PresetValueType::Number},
-    {"Right", PresetValueType::Number},
-    {"Top", PresetValueType::Number},
-    {"Bottom", PresetValueType::Number},
-    {"LogXStep", PresetValueType::Number},
-    {"LogYStep", PresetValueType::Number},
-    {"LinXStep", PresetValueType::Number},
-    {"LinYStep", PresetValueType::Number},
-    {"SIZE_LSS_PointArray", PresetValueType::Integer},
-    {"DATA_LSS_PointArray", PresetValueType::HexBytes},
+    VELTRANE_PRESET_SETTINGS(VELTRANE_PRESET_ELEMENT){kPointArraySizeName, PresetValueType::Integer},
+    {kPointArrayDataName, PresetValueType::HexBytes},
 };
+#undef VELTRANE_PRESET_ELEMENT
 
 // The root element of a preset tree (and of a preset file).
 inline constexpr const char* kPresetRootName = "VeltranePreset";

@@ -1,4 +1,4 @@
-#include "OwnedXmlTree.h"
+#include "presets/OwnedXmlTree.h"
 
 #include "Utf16.h"
 

@@ -3,23 +3,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "PresetPoint.h"
-#include "veltrane/veltrane.h"
+#include "preset_format/PresetValues.h"
+#include "presets/PresetPoint.h"
 
 namespace veltrane::host {
 
 // The ten values of a preset as the host sees them. Points are in axis units: Hz, or 20*log10(Hz)
 // when isDB_Scale is set.
 struct PresetValues {
-  std::uint32_t isDB_Scale = VELTRANE_DEFAULT_IS_DB_SCALE;
-  double Left = VELTRANE_DEFAULT_LEFT;
-  double Right = VELTRANE_DEFAULT_RIGHT;
-  double Top = VELTRANE_DEFAULT_TOP;
-  double Bottom = VELTRANE_DEFAULT_BOTTOM;
-  double LogXStep = VELTRANE_DEFAULT_LOG_X_STEP;
-  double LogYStep = VELTRANE_DEFAULT_LOG_Y_STEP;
-  double LinXStep = VELTRANE_DEFAULT_LIN_X_STEP;
-  double LinYStep = VELTRANE_DEFAULT_LIN_Y_STEP;
+#define VELTRANE_PRESET_FIELD(name, word, type, fallback) type name = fallback;
+  VELTRANE_PRESET_SETTINGS(VELTRANE_PRESET_FIELD)
+#undef VELTRANE_PRESET_FIELD
   std::vector<PresetPoint> PointArray;
 };
 

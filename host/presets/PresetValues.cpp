@@ -1,4 +1,4 @@
-#include "PresetValues.h"
+#include "presets/PresetValues.h"
 
 #include <algorithm>
 #include <cmath>

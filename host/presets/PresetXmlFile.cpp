@@ -1,4 +1,4 @@
-#include "PresetXmlFile.h"
+#include "presets/PresetXmlFile.h"
 
 #include <charconv>
 #include <cstdint>
@@ -10,10 +10,9 @@
 #include <system_error>
 
 #include "AsciiCase.h"
-#include "PendingFile.h"
-#include "PresetTree.h"
 #include "RegularFile.h"
 #include "Utf16.h"
+#include "presets/PresetTree.h"
 
 namespace veltrane::host {
 
@@ -79,7 +78,7 @@ void CheckPreset(const pugi::xml_node& root, const std::string& path) {
       case PresetValueType::Integer:
         if (!IsInteger(text, integer))
           throw std::runtime_error(where + ": '" + std::string(text) + "' is not an integer");
-        if (SameName(known->name, "SIZE_LSS_PointArray")) declaredBytes = integer;
+        if (SameName(known->name, kPointArraySizeName)) declaredBytes = integer;
         break;
       case PresetValueType::Number:
         if (!IsNumber(text))
@@ -156,17 +155,6 @@ OwnedXmlTree LoadPresetXmlText(std::string_view text, const std::string& name) {
   if (text.size() > kMaxFileBytes) throw std::runtime_error(name + ": too large for a preset");
   pugi::xml_document document;
   return TreeOf(document, document.load_buffer(text.data(), text.size()), name);
-}
-
-void SavePresetXmlFile(const OwnedXmlTree& tree, const std::string& path) {
-  pugi::xml_document document;
-  DocumentOf(tree, document);
-  PendingFile pending(path);
-  if (!document.save_file(pending.temporaryPath().c_str(), kIndent, pugi::format_default,
-                          pugi::encoding_utf8)) {
-    throw std::runtime_error(path + ": cannot write");
-  }
-  pending.Commit();
 }
 
 std::string PresetXmlText(const OwnedXmlTree& tree) {
