@@ -12,14 +12,17 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# veltrane_add_gtest(NAME SOURCES... [LIBS ...] [RESOURCE_LOCK NAME]): one test program, linking the
-# layers it tests (LIBS); its tests are listed under the build's group name (native., native-asan.,
-# win32.) so each target's results stand apart. Tests sharing a RESOURCE_LOCK never run at once.
+# veltrane_add_gtest(NAME SOURCES... [LIBS ...] [WINDOWS]): one test program, linking the layers it
+# tests (LIBS); its tests are listed under the build's group name (native., native-asan., win32.) so
+# each target's results stand apart (a GTEST_SKIP counts as skipped). WINDOWS: the program makes
+# windows on the one display of a run, where focus and key presses are shared; such tests never run
+# beside each other (veltrane_display_lock).
+set(veltrane_display_lock RESOURCE_LOCK veltrane_display)
 function(veltrane_add_gtest name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS" "" "SOURCES;LIBS" ${ARGN})
   set(lock)
-  if(ARG_RESOURCE_LOCK)
-    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  if(ARG_WINDOWS)
+    set(lock ${veltrane_display_lock})
   endif()
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock veltrane_test_support ${ARG_LIBS})

@@ -153,6 +153,8 @@ typedef int32_t(VELTRANE_CALL* StreamCallBack)(void* userData, StreamBuffer* buf
  * A value the store lacks keeps its default (below); so does a Right or Top that is not a finite
  * number. A stored point block counts for no more bytes than the store holds. On the Linux build the
  * registry and INI stores do not exist: a read from them keeps every default and a write returns 0.
+ * The strings iniFile and sectionOrSubKey (null-terminated UTF-16) need to live only for the call:
+ * the module reads them during it and keeps no pointer to them.
  */
 #define VELTRANE_DEFAULT_IS_DB_SCALE 0
 #define VELTRANE_DEFAULT_LEFT 1.0
@@ -230,12 +232,14 @@ int32_t VELTRANE_CALL SetStreamCallBack(StreamCallBack callback, void* userData,
  * absent from the block are fed silence.
  * An input sample that is not finite (a NaN or an infinity) is taken as 0: the output is exactly that
  * of the same input with 0 in its place. Finite input of any size gives finite output: input within
- * +-2^40 is processed exactly as ever, and louder stretches are processed scaled down by a power of
- * two and scaled back up, their output limited to the largest float. */
+ * +-2^40 is processed unscaled, and louder stretches are processed scaled down by a power of two and
+ * scaled back up, their output limited to the largest float. */
 int32_t VELTRANE_CALL ProcessStream(StreamBuffer* buffer, CEffectInstance* instance);
 
-/* [audio-thread] After OpenStream, whose stream geometry it reads: the latency in samples,
- * VELTRANE_LATENCY at every sample rate. The second argument is not read. */
+/* [any-thread] After OpenStream, whose stream geometry it reads (so not beside an OpenStream of the
+ * same instance): the latency in samples, VELTRANE_LATENCY at every sample rate. It reads one field,
+ * takes no lock and allocates nothing, so the audio thread may call it too. The second argument is not
+ * read. */
 int32_t VELTRANE_CALL GetDelay(CEffectInstance* instance, int32_t unused);
 
 /* [main-thread] Releases the stream's buffers. Null is accepted. Returns 1. */

@@ -57,7 +57,8 @@ void SpectralStream::ProcessFrame(const float* samples, float* frame, std::uint3
                                   bool loud) noexcept {
   const std::uint32_t older = fftLength - oldest;  // from the oldest sample to the end of the array
   // A loud frame is transformed scaled down by a power of two, which changes no bit but the exponents,
-  // so that no square overflows; a frame within the limit is scaled by 1, exactly as it always was.
+  // so that no square overflows; a frame within the limit is scaled by 1, so its bits are those of a
+  // plain transform.
   const int exponent = loud ? LoudFrameExponent(samples, fftLength) : 0;
   const float down = std::ldexp(1.0f, -exponent);
   ApplyWindow(frame, samples + oldest, down, analysisWindow.data(), 0, older);

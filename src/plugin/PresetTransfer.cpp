@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <memory>
 
 #include "preset/LssBlock.h"
 #include "preset/ParameterList.h"
@@ -43,10 +42,7 @@ void LoadPresetInto(PresetSettings& settings, CGraphDataMgr& map, const PresetLo
                             PresetParamTypes, values);
   KeepFiniteRange(settings);
   PointArrayBlock points;
-  {
-    const std::unique_ptr<std::uint8_t[]> owned(pointArray.data);
-    points.ReadBytes(pointArray.data, pointArray.size);
-  }
+  points.ReadBytes(pointArray.data(), pointArray.size());
   const bool db = settings.isDB_Scale != 0;
   map.SetScaleFlags(db, db);
   map.SetRangeMax(settings.Right, settings.Top);
@@ -59,7 +55,8 @@ std::int32_t SavePresetFrom(const PresetSettings& settings, const CGraphDataMgr&
                             const PresetLocation& at) {
   PointArrayBlock points;
   map.ExportPoints(points);
-  LssBlock pointArray{points.ByteCount(), reinterpret_cast<std::uint8_t*>(points.Data())};
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(points.Data());
+  LssBlock pointArray{std::vector<std::uint8_t>(bytes, bytes + points.ByteCount())};
   PresetSettings stored = settings;  // the list's pointers are not const; the write only reads
   const auto values = PresetValuePointers(stored, pointArray);
   return preset::WriteParameterList(at.iniFile, at.sectionOrSubKey, at.rootKey, at.xmlNode, PresetParamNames,

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "preset/LssBlock.h"
-#include "xml_tree/NumberText.h"
 #include "preset/ParameterList.h"
 #include "preset/ParameterStores.h"
 #include "veltrane/xml_tree.h"
+#include "xml_tree/NumberText.h"
 
 // One key per value in the section, through the profile functions. Texts are read and written whole,
 // however long; numbers use the same text in every locale.
@@ -51,8 +51,7 @@ void ReadLss(const Location& at, const wchar_t* name, LssBlock& block) {
   block = AllocateLssBlock(size, held);
   // The struct text fails its length or checksum check: the bytes it may have left in the block before
   // failing are not the stored ones, so the block holds none.
-  if (!GetPrivateProfileStructW(at.section, dataName.c_str(), block.data, block.size, at.file)) {
-    delete[] block.data;
+  if (!GetPrivateProfileStructW(at.section, dataName.c_str(), block.data(), block.size(), at.file)) {
     block = AllocateLssBlock(size, 0);
   }
 }
@@ -118,8 +117,10 @@ std::int32_t WriteIniParameters(const VeltraneChar16* iniFile, const VeltraneCha
         break;
       case ParamType::Lss: {
         const auto& block = *static_cast<const LssBlock*>(value);
-        WriteText(at, LssSizeName(name).c_str(), FormatInt(static_cast<std::int32_t>(block.size)).units);
-        WritePrivateProfileStructW(at.section, LssDataName(name).c_str(), block.data, block.size, at.file);
+        WriteText(at, LssSizeName(name).c_str(), FormatInt(static_cast<std::int32_t>(block.size())).units);
+        // The profile functions take the bytes through a pointer that is not const; they only read.
+        WritePrivateProfileStructW(at.section, LssDataName(name).c_str(),
+                                   const_cast<std::uint8_t*>(block.data()), block.size(), at.file);
         break;
       }
       case ParamType::Unknown:

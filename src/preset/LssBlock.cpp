@@ -1,9 +1,9 @@
 #include "preset/LssBlock.h"
 
-#include "preset_format/PresetValues.h"
-
 #include <algorithm>
 #include <new>
+
+#include "preset_format/PresetValues.h"
 
 namespace veltrane::preset {
 namespace {
@@ -24,9 +24,11 @@ std::basic_string<VeltraneChar16> LssDataName(const VeltraneChar16* name) {
 
 LssBlock AllocateLssBlock(std::uint32_t storedSize, std::uint32_t heldBytes) noexcept {
   LssBlock block;
-  block.size = std::min(storedSize, heldBytes);
-  block.data = new (std::nothrow) std::uint8_t[block.size]();
-  if (block.data == nullptr) block.size = 0;
+  try {
+    block.bytes.resize(std::min(storedSize, heldBytes));
+  } catch (const std::bad_alloc&) {
+    // Left empty.
+  }
   return block;
 }
 

@@ -59,7 +59,7 @@ void ReadLss(HKEY key, const wchar_t* name, LssBlock& block) {
     held = 0;
   }
   block = AllocateLssBlock(size, held);
-  std::copy_n(stored.begin(), block.size, block.data);
+  std::copy_n(stored.begin(), block.size(), block.data());
 }
 
 void SetValue(HKEY key, const wchar_t* name, const void* value, DWORD byteCount) {
@@ -95,8 +95,9 @@ std::int32_t WriteRegistryParameters(VeltraneRegistryKey rootKey, const Veltrane
   WalkParameterList(names, types, values, [&key](ParamType type, const VeltraneChar16* name, void* value) {
     if (type == ParamType::Lss) {
       const auto& block = *static_cast<const LssBlock*>(value);
-      SetValue(key.get(), LssSizeName(name).c_str(), &block.size, sizeof block.size);
-      SetValue(key.get(), LssDataName(name).c_str(), block.data, block.size);
+      const std::uint32_t size = block.size();
+      SetValue(key.get(), LssSizeName(name).c_str(), &size, sizeof size);
+      SetValue(key.get(), LssDataName(name).c_str(), block.data(), size);
     } else if (const DWORD byteCount = ByteCount(type); byteCount != 0) {
       SetValue(key.get(), name, value, byteCount);
     }

@@ -22,7 +22,7 @@ void ReadLss(const enXml& node, const VeltraneChar16* name, LssBlock& block) {
   }
   const auto dataName = LssDataName(name);
   block = AllocateLssBlock(static_cast<std::uint32_t>(size), HeldHexBytes(node, dataName.c_str()));
-  node.ReadHex(dataName.c_str(), block.data, static_cast<std::int32_t>(block.size));
+  node.ReadHex(dataName.c_str(), block.data(), static_cast<std::int32_t>(block.size()));
 }
 
 }  // namespace
@@ -70,8 +70,8 @@ void WriteXmlParameters(enXml& node, const VeltraneChar16* const* names, const V
         break;
       case ParamType::Lss: {
         const auto& block = *static_cast<const LssBlock*>(value);
-        node.WriteInt(LssSizeName(name).c_str(), static_cast<std::int32_t>(block.size));
-        node.WriteHex(LssDataName(name).c_str(), block.data, static_cast<std::int32_t>(block.size));
+        node.WriteInt(LssSizeName(name).c_str(), static_cast<std::int32_t>(block.size()));
+        node.WriteHex(LssDataName(name).c_str(), block.data(), static_cast<std::int32_t>(block.size()));
         break;
       }
       case ParamType::Unknown:

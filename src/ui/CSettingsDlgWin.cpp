@@ -52,7 +52,7 @@ BOOL CSettingsDlg::OnInitDialog() {
   UpdateScale(true);
   plotter = std::make_unique<CGraphPloter>(instance->map);
   if (instance->map.IsEmpty()) instance->map.AddCornerPoints();
-  plotter->Create(nullptr, L"TEst", WS_CHILD | WS_VISIBLE, place, this, 21);
+  plotter->Create(nullptr, L"TEst", WS_CHILD | WS_VISIBLE, place, this, IDC_PLOT);
   return TRUE;
 }
 

@@ -17,9 +17,9 @@
 
 #include "FuzzInput.h"
 #include "preset/LssBlock.h"
-#include "xml_tree/NumberText.h"
 #include "preset/ParameterList.h"
 #include "veltrane/xml_tree.h"
+#include "xml_tree/NumberText.h"
 
 namespace {
 
@@ -63,10 +63,7 @@ struct Slot {
   unsigned char untouched[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
   Slot() { string.InitEmpty(); }
-  ~Slot() {
-    string.Release();
-    delete[] block.data;
-  }
+  ~Slot() { string.Release(); }
   void* For(ParamType type) {
     switch (type) {
       case ParamType::Integer:
@@ -104,9 +101,7 @@ void CheckSameValues(ParamType type, const Slot& a, const Slot& b, bool numbersT
             "a string survives a write and a read");
       break;
     case ParamType::Lss:
-      Check(a.block.size == b.block.size &&
-                (a.block.size == 0 || std::memcmp(a.block.data, b.block.data, a.block.size) == 0),
-            "a block survives a write and a read");
+      Check(a.block.bytes == b.block.bytes, "a block survives a write and a read");
       break;
     case ParamType::Unknown:
       Check(std::memcmp(a.untouched, b.untouched, sizeof a.untouched) == 0 && a.untouched[7] == 8,

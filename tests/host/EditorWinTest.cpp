@@ -19,7 +19,7 @@ namespace {
 using ::testing::HasSubstr;
 
 constexpr int kRate = 44100;
-constexpr int kPlotId = 21;
+constexpr int kPlotId = 21;  // the plot window's control id in the settings dialog
 constexpr int kLogScaleId = 22901;
 constexpr std::int64_t kBlockFrames = 512;  // the editor's ProcessStream blocks
 constexpr std::int64_t kHopFrames = 512;
@@ -90,15 +90,9 @@ bool StatusHas(const HostProcess& host, const Editor& editor, const std::string&
   return WaitFor(host, [&] { return editor.Status().find(text) != std::string::npos; });
 }
 
-// Real key presses go to whichever window is in front, and other tests' windows share the display:
-// pressed again until the status line says the preset was saved.
+// A real key press, to the window in front: no other test's window is on the display meanwhile.
 bool SaveWithCtrlS(const HostProcess& host, const Editor& editor) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    editor.PressCtrlS();
-    for (int wait = 0; wait < 100; ++wait, Sleep(10)) {
-      if (editor.Status().find("| saved") != std::string::npos) return true;
-    }
-  }
+  editor.PressCtrlS();
   return StatusHas(host, editor, "| saved");
 }
 

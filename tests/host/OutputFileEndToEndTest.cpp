@@ -82,7 +82,7 @@ TEST(HostOutputFiles, TheOutputsExtensionChoosesItsContainer) {
 TEST(HostOutputFiles, SameFormatWritesTheInputsEncodingInTheOutputsContainer) {
   TemporaryFolder folder;
   const Audio input = Stereo(kRate / 4);
-  // Both used to come out in the input's container whatever the output's name said.
+  // The output's name decides its container, not the input's.
   std::vector<std::pair<std::string, int>> inputs = {{"in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}};
   if (VELTRANE_HOST_HAS_XIPH) inputs.push_back({"in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16});
   for (const auto& [name, format] : inputs) {
@@ -201,7 +201,7 @@ TEST(HostOutputFiles, WhatGoesWrongIsSaidInTheHostsWords) {
     cases.push_back(
         {{in, folder / "out.OGG"}, "out.OGG: this build of veltrane-host cannot write Ogg Vorbis"});
   }
-  // libsndfile's own sentences, which used to reach the user.
+  // libsndfile's own sentences, which mean nothing to a user.
   const char* const libraryWords[] = {"SF_INFO",        "Internal error", "Format not recognised",
                                       "unknown format", "System error",   "Error in WAV",
                                       "chunk",          "Channel count"};

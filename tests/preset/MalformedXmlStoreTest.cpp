@@ -16,20 +16,18 @@
 
 namespace {
 
+using veltrane::test::BeyondF;
 using veltrane::test::Hex;
+using veltrane::test::kCurve;
+using veltrane::test::kCurveLoaded;
+using veltrane::test::kInf;
+using veltrane::test::kNaN;
 using veltrane::test::LoadedState;
 using veltrane::test::Pair;
 using veltrane::test::PointBytes;
 using veltrane::test::PresetExports;
 using Text = std::basic_string<VeltraneChar16>;
 using Lines = std::vector<std::string>;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// A curve whose ends are not the corners, so that the rows tell the stored points from the defaults.
-const std::vector<Pair> kCurve = {{10, 20}, {5000, 9000}, {22050, 21000}};
-const LoadedState kCurveLoaded = {.points = 3, .first = {10, 20}, .last = {22050, 21000}};
 
 std::string Size(long long bytes) { return "SIZE_LSS_PointArray=" + std::to_string(bytes); }
 
@@ -38,12 +36,6 @@ std::string Lower(std::string hex) {
   for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return hex;
 }
-// Q to V in place of A to F: the decoding takes each unit's low four bits after subtracting 55.
-std::string BeyondF(std::string hex) {
-  for (char& c : hex) c = c >= 'A' && c <= 'F' ? static_cast<char>(c + 16) : c;
-  return hex;
-}
-
 std::string Data(const std::vector<std::uint8_t>& bytes, std::string (*spell)(std::string) = Upper) {
   return "DATA_LSS_PointArray=" + spell(Hex(bytes));
 }

@@ -121,7 +121,7 @@ TEST(ParameterList, XmlStoreWritesEveryTypeAndReadsItBack) {
   string.InitEmpty();
   string.Assign(VELTRANE_U16("a text of some length"));
   std::uint8_t bytes[] = {1, 2, 0xAB};
-  LssBlock block{3, bytes};
+  LssBlock block{{bytes, bytes + 3}};
   int untouched = 99;
   const VeltraneChar16* const names[] = {VELTRANE_U16("i"), VELTRANE_U16("f"), VELTRANE_U16("d"),
                                          VELTRANE_U16("s"), VELTRANE_U16("q"), VELTRANE_U16("p")};
@@ -146,9 +146,8 @@ TEST(ParameterList, XmlStoreWritesEveryTypeAndReadsItBack) {
   EXPECT_EQ(wide, 1234570.0);
   EXPECT_EQ(Text(string.Text(), string.length), Text(VELTRANE_U16("a text of some length")));
   EXPECT_EQ(untouched, 99);
-  ASSERT_EQ(block.size, 3u);
-  const std::unique_ptr<std::uint8_t[]> owned(block.data);
-  EXPECT_EQ(block.data[2], 0xAB);
+  ASSERT_EQ(block.size(), 3u);
+  EXPECT_EQ(block.bytes[2], 0xAB);
   string.Release();
 }
 
@@ -157,17 +156,16 @@ TEST(ParameterList, XmlLssBlockHoldsWhatTheStoreHolds) {
   struct Case {
     const VeltraneChar16* size;  // null: no size element
     const VeltraneChar16* data;  // null: no data element
-    bool allocated;
     std::vector<std::uint8_t> bytes;
   };
   const Case cases[] = {
-      {nullptr, VELTRANE_U16("0102"), false, {}},
-      {VELTRANE_U16("0"), VELTRANE_U16("0102"), true, {}},
-      {VELTRANE_U16("2"), VELTRANE_U16("01020304"), true, {1, 2}},
-      {VELTRANE_U16("4"), VELTRANE_U16("01020304"), true, {1, 2, 3, 4}},
-      {VELTRANE_U16("1000"), VELTRANE_U16("01020304"), true, {1, 2, 3, 4}},
-      {VELTRANE_U16("-5"), VELTRANE_U16("010203"), true, {1, 2, 3}},
-      {VELTRANE_U16("2147483647"), nullptr, true, {}},
+      {nullptr, VELTRANE_U16("0102"), {}},
+      {VELTRANE_U16("0"), VELTRANE_U16("0102"), {}},
+      {VELTRANE_U16("2"), VELTRANE_U16("01020304"), {1, 2}},
+      {VELTRANE_U16("4"), VELTRANE_U16("01020304"), {1, 2, 3, 4}},
+      {VELTRANE_U16("1000"), VELTRANE_U16("01020304"), {1, 2, 3, 4}},
+      {VELTRANE_U16("-5"), VELTRANE_U16("010203"), {1, 2, 3}},
+      {VELTRANE_U16("2147483647"), nullptr, {}},
   };
   for (const Case& c : cases) {
     Root root;
@@ -181,9 +179,7 @@ TEST(ParameterList, XmlLssBlockHoldsWhatTheStoreHolds) {
     void* const values[] = {&block};
     const VeltraneChar16* const names[] = {VELTRANE_U16("p")};
     ReadParameterList(nullptr, nullptr, nullptr, root.node, names, VELTRANE_U16("LSS"), values);
-    const std::unique_ptr<std::uint8_t[]> owned(block.data);
-    EXPECT_EQ(block.data != nullptr, c.allocated);
-    EXPECT_EQ(std::vector<std::uint8_t>(block.data, block.data + block.size), c.bytes);
+    EXPECT_EQ(block.bytes, c.bytes);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -145,5 +146,18 @@ struct StoreCase {
   Stored stored;
   LoadedState loaded;
 };
+
+// What the malformed-store tables of every store share: the numbers no store should keep, and a curve
+// whose ends are not the corners, so that the rows tell the stored points from the defaults.
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
+inline const std::vector<Pair> kCurve = {{10, 20}, {5000, 9000}, {22050, 21000}};
+inline const LoadedState kCurveLoaded = {.points = 3, .first = {10, 20}, .last = {22050, 21000}};
+
+// Q to V in place of A to F: the decoding takes each unit's low four bits after subtracting 55.
+inline std::string BeyondF(std::string hex) {
+  for (char& c : hex) c = c >= 'A' && c <= 'F' ? static_cast<char>(c + 16) : c;
+  return hex;
+}
 
 }  // namespace veltrane::test

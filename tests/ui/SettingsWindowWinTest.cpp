@@ -11,6 +11,7 @@
 #include "Signals.h"
 #include "StreamHost.h"
 #include "plugin/CEffectInstance.h"
+#include "ui/SettingsDialogIds.h"
 #include "veltrane/veltrane.h"
 
 // Live allocations of the whole program, to see a window's objects go with it.
@@ -34,9 +35,6 @@ void operator delete(void* block) noexcept {
 void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 namespace {
-
-constexpr int kPlotId = 21;
-constexpr int kLogScaleId = 22901;
 
 struct Notice {
   WPARAM wParam;
@@ -87,7 +85,7 @@ class SettingsWindow : public ::testing::Test {
     ASSERT_NE(dialog, nullptr);
     ::ShowWindow(host, SW_SHOWNOACTIVATE);
     ::ShowWindow(dialog, SW_SHOWNOACTIVATE);
-    plot = ::GetDlgItem(dialog, kPlotId);
+    plot = ::GetDlgItem(dialog, IDC_PLOT);
     ASSERT_NE(plot, nullptr);
   }
   // The notices that arrived so far: posted ones arrive only when the host's queue is served.
@@ -260,7 +258,7 @@ TEST_F(SettingsWindow, OpeningAppliesTheStoredScale) {
     });
     Open();
     const auto settings = instance->Settings();
-    EXPECT_EQ(::SendMessageW(::GetDlgItem(dialog, kLogScaleId), BM_GETCHECK, 0, 0),
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(dialog, IDC_LOG_SCALE), BM_GETCHECK, 0, 0),
               static_cast<LRESULT>(c.box));
     EXPECT_EQ(settings.isDB_Scale, c.log ? 1u : 0u);
     EXPECT_EQ(Map().logX, c.log);
@@ -291,7 +289,7 @@ TEST_F(SettingsWindow, AnEmptyMapGetsItsCornerPoints) {
 
 TEST_F(SettingsWindow, EachLogScaleClickPostsOnceAndANewWindowShowsTheScale) {
   Open();
-  HWND box = ::GetDlgItem(dialog, kLogScaleId);
+  HWND box = ::GetDlgItem(dialog, IDC_LOG_SCALE);
   ::SendMessageW(box, BM_CLICK, 0, 0);
   EXPECT_EQ(instance->Settings().isDB_Scale, 1u);
   EXPECT_TRUE(Map().logX);
@@ -306,7 +304,7 @@ TEST_F(SettingsWindow, EachLogScaleClickPostsOnceAndANewWindowShowsTheScale) {
   EXPECT_FALSE(::IsWindow(plot));
   const long live = liveAllocations;
   Open();
-  EXPECT_EQ(::SendMessageW(::GetDlgItem(dialog, kLogScaleId), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(::SendMessageW(::GetDlgItem(dialog, IDC_LOG_SCALE), BM_GETCHECK, 0, 0), BST_CHECKED);
   ::DestroyWindow(dialog);
   dialog = nullptr;
   Served();
@@ -353,7 +351,7 @@ TEST_F(SettingsWindow, EditsWhileStreamingOnAnotherThread) {
     Mouse(WM_MOUSEMOVE, POINT{at.x + 5, at.y - 5}, MK_LBUTTON);
     Mouse(WM_LBUTTONUP, POINT{at.x + 5, at.y - 5});
     if (k % 3 == 0) Mouse(WM_RBUTTONDOWN, POINT{at.x + 5, at.y - 5});
-    if (k % 17 == 0) ::SendMessageW(::GetDlgItem(dialog, kLogScaleId), BM_CLICK, 0, 0);
+    if (k % 17 == 0) ::SendMessageW(::GetDlgItem(dialog, IDC_LOG_SCALE), BM_CLICK, 0, 0);
     ::UpdateWindow(plot);
     Served();
   }

@@ -134,13 +134,11 @@ TEST(IniStore, MissingKeysKeepTheirValuesRoundedThroughTheirText) {
   EXPECT_EQ(wide, 1234570.0);
   EXPECT_EQ(single, 3.14159f);
   EXPECT_EQ(string.length, 0u);
-  EXPECT_EQ(block.size, 0u);
-  EXPECT_NE(block.data, nullptr);
-  delete[] block.data;
+  EXPECT_EQ(block.size(), 0u);
   string.Release();
 }
 
-// Texts are written and read whole, beyond the old 31- and 1023-character buffers.
+// Texts are written and read whole, however long: a fixed buffer of 31 or 1023 characters would cut them.
 TEST(IniStore, LongStringsAreKeptWhole) {
   TestIniFile ini;
   for (const std::size_t length : {std::size_t{31}, std::size_t{32}, std::size_t{1023}, std::size_t{5000}}) {
@@ -180,11 +178,9 @@ TEST(IniStore, LssBlockHoldsWhatTheStoreHolds) {
     const wchar_t* const names[] = {L"p"};
     void* const values[] = {&block};
     ReadParameterList(ini.path.c_str(), L"Preset", nullptr, nullptr, names, L"LSS", values);
-    const std::unique_ptr<std::uint8_t[]> owned(block.data);
-    ASSERT_NE(block.data, nullptr);
-    EXPECT_EQ(block.size, c.expected) << (&c - cases);
-    if (block.size != 0) {
-      EXPECT_EQ(block.data[0], c.first) << (&c - cases);
+    EXPECT_EQ(block.size(), c.expected) << (&c - cases);
+    if (block.size() != 0) {
+      EXPECT_EQ(block.bytes[0], c.first) << (&c - cases);
     }
   }
 }

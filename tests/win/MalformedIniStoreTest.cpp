@@ -16,18 +16,17 @@
 
 namespace {
 
+using veltrane::test::BeyondF;
 using veltrane::test::Hex;
+using veltrane::test::kCurve;
+using veltrane::test::kCurveLoaded;
+using veltrane::test::kInf;
+using veltrane::test::kNaN;
 using veltrane::test::LoadedState;
 using veltrane::test::Pair;
 using veltrane::test::PointBytes;
 using veltrane::test::PresetExports;
 using Lines = std::vector<std::string>;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-const std::vector<Pair> kCurve = {{10, 20}, {5000, 9000}, {22050, 21000}};
-const LoadedState kCurveLoaded = {.points = 3, .first = {10, 20}, .last = {22050, 21000}};
 
 // The struct text the profile functions write: two hex digits per byte, then the bytes' sum.
 std::string StructText(const std::vector<std::uint8_t>& bytes, int checksumError = 0) {
@@ -37,11 +36,6 @@ std::string StructText(const std::vector<std::uint8_t>& bytes, int checksumError
 }
 std::string Data(const std::string& text) { return "DATA_LSS_PointArray=" + text; }
 std::string Size(const std::string& text) { return "SIZE_LSS_PointArray=" + text; }
-
-std::string BeyondF(std::string hex) {
-  for (char& c : hex) c = c >= 'A' && c <= 'F' ? static_cast<char>(c + 16) : c;
-  return hex;
-}
 
 // Lines of the section [Preset], or of the sections they name; no lines: no file at all.
 const veltrane::test::StoreCase<Lines> kCases[] = {

@@ -16,17 +16,15 @@
 
 namespace {
 
+using veltrane::test::kCurve;
+using veltrane::test::kCurveLoaded;
+using veltrane::test::kInf;
+using veltrane::test::kNaN;
 using veltrane::test::LoadedState;
 using veltrane::test::Pair;
 using veltrane::test::PointBytes;
 using veltrane::test::PresetExports;
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-const std::vector<Pair> kCurve = {{10, 20}, {5000, 9000}, {22050, 21000}};
-const LoadedState kCurveLoaded = {.points = 3, .first = {10, 20}, .last = {22050, 21000}};
 
 struct Value {
   const wchar_t* name;

@@ -81,8 +81,7 @@ TEST(RegistryStore, AMissingSubkeyKeepsEveryValue) {
                                       L"UINT DOUBLE LSS", values);
   EXPECT_EQ(integer, 7u);
   EXPECT_EQ(wide, 1234567.0);
-  EXPECT_EQ(block.size, 0u);
-  EXPECT_EQ(block.data, nullptr);
+  EXPECT_EQ(block.size(), 0u);
   HKEY key;
   EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, test.path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
 }
@@ -125,9 +124,8 @@ TEST(RegistryStore, LssBlockHoldsWhatTheStoreHolds) {
   void* const values[] = {&block};
   veltrane::preset::ReadParameterList(nullptr, test.path.c_str(), HKEY_CURRENT_USER, nullptr, names, L"LSS",
                                       values);
-  const std::unique_ptr<std::uint8_t[]> owned(block.data);
-  ASSERT_EQ(block.size, 3u);
-  EXPECT_EQ(block.data[2], 3);
+  ASSERT_EQ(block.size(), 3u);
+  EXPECT_EQ(block.bytes[2], 3);
 }
 
 TEST(RegistryStore, SavePresetReturnsZeroWhenTheKeyCannotBeCreated) {
