@@ -97,7 +97,7 @@ bool CGraphDataMgr::Paint(CDC* dc) {
   DrawGrid(dc);
   if (showBand) DrawBandLines(dc);
   if (points_.Count() == 0) return false;
-  veltrane::graph::DrawCurve(*dc, points_.Data(), points_.Count(), markerRadius);
+  veltrane::graph::DrawCurve(*dc, *this);
   curveChanged = false;
   return true;
 }
