@@ -22,7 +22,7 @@ using veltrane::dsp::SpectralStream;
 // A map and the stream that reads its curve, as an instance holds them.
 struct Engine {
   CGraphDataMgr map;
-  SpectralStream stream{map};
+  SpectralStream stream{map.curve()};
 };
 
 // A monotone curve of `count` points from (10, 10) bending down to (22050, 17642): every output bin

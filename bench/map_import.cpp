@@ -14,9 +14,7 @@ constexpr std::size_t kCount = CGraphDataMgr::kMaxPoints;
 void PrepareMap(CGraphDataMgr& map) {
   map.SetScaleFlags(false, false);
   map.SetRangeMax(22050.0, 22050.0);
-  map.plot = RECT{30, 20, 530, 320};
-  map.xScale = (map.xMax - map.xMin) / 500.0;
-  map.yScale = (map.yMax - map.yMin) / -300.0;
+  map.SetPlotArea(RECT{30, 20, 530, 320});
 }
 
 // What saving a sorted list of kCount points produces.

@@ -39,7 +39,7 @@ void Paint(benchmark::State& state) {
   const CurveCase& curve = kCurves[state.range(0)];
   Plotter plotter(curve);
   for (auto _ : state) {
-    plotter.map.curveChanged = true;
+    plotter.map.SetChangeFlags(true, plotter.map.labelsChanged());
     benchmark::DoNotOptimize(plotter.map.Paint(&plotter.canvas.Dc()));
   }
   state.SetLabel(Label(curve));
@@ -53,7 +53,7 @@ void PaintPointByPoint(benchmark::State& state) {
   veltrane::test::LoadCurve(map, curve);
   map.Layout(&plotter.canvas.Dc(), plotter.canvas.Area());
   for (auto _ : state) {
-    plotter.map.curveChanged = true;
+    plotter.map.SetChangeFlags(true, plotter.map.labelsChanged());
     plotter.map.Paint(&plotter.canvas.Dc());
     veltrane::test::DrawCurveLiterally(plotter.canvas.Dc(), map);
   }

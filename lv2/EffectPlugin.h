@@ -54,7 +54,7 @@ class EffectPlugin {
   const std::int32_t sampleRate_;
   Features features_;
   EffectPreset preset_;
-  ShiftedCurve curve_{preset_.map()};
+  ShiftedCurve curve_{preset_.map().curve()};
   dsp::SpectralStream stream_{curve_};  // declared after the curve it reads
 
   std::array<const float*, kMaxChannels> inputs_{};

@@ -16,21 +16,22 @@ using veltrane::graph::InsertionPlace;
 // tree's lower bound, and a hint before which the point is inserted keeps it in exactly the place that
 // InsertAt would. Not taken when the user is asked per point or the list is unsorted (a point put back
 // out of order by RestorePoint): then the points go in one by one.
-bool CGraphDataMgr::InsertSortedBulk(const PointArrayBlock& in) {
-  const std::size_t held = points_.Count();
-  if (confirmAdd) return false;
+bool CGraphDataMgr::InsertSortedBulkLocked(Change& change, const PointArrayBlock& in) {
+  GraphPointList& list = change.list();
+  const std::size_t held = list.Count();
+  if (confirmAdd_) return false;
   for (std::size_t i = 1; i < held; ++i) {
-    if (!(points_.At(i - 1).x <= points_.At(i).x)) return false;
+    if (!(list.At(i - 1).x <= list.At(i).x)) return false;
   }
   std::multimap<double, GraphPoint> sorted;
-  for (std::size_t i = 0; i < held; ++i) sorted.emplace_hint(sorted.end(), points_.At(i).x, points_.At(i));
+  for (std::size_t i = 0; i < held; ++i) sorted.emplace_hint(sorted.end(), list.At(i).x, list.At(i));
 
   GraphPoint p;
   for (std::size_t k = in.Count(); k-- > 0;) {
     if (!MakeImportPoint(in.At(k), p)) continue;
     if (sorted.size() >= kMaxPoints) continue;
-    curveChanged = true;
-    ComputeLinear(p);
+    curveChanged_ = true;
+    axes_.ComputeLinear(p);
     auto hint = sorted.end();
     if (!sorted.empty()) {
       const auto last = std::prev(sorted.end());
@@ -57,7 +58,7 @@ bool CGraphDataMgr::InsertSortedBulk(const PointArrayBlock& in) {
   std::vector<GraphPoint> records;
   records.reserve(sorted.size());
   for (const auto& entry : sorted) records.push_back(entry.second);
-  points_.AssignRecords(records.data(), records.size());
-  NoteCurveChange();
+  list.AssignRecords(records.data(), records.size());
+  change.CurveChanged();
   return true;
 }

@@ -1,105 +1,37 @@
 #include "graph/CGraphDataMgr.h"
 
 #include <cmath>
-#include <mutex>
 
-namespace {
+#include "graph/MapRenderer.h"
 
-double LinearValue(double value, bool log) noexcept { return log ? std::pow(10.0, value / 20.0) : value; }
-
-}  // namespace
-
-CGraphDataMgr::CGraphDataMgr() {
-  dashPen.CreatePen(PS_DASH, 1, RGB(0, 0, 0));
-  dotPen.CreatePen(PS_DOT, 1, RGB(0, 0, 0));
-  font.CreatePointFont(80, L"MyFont");
-}
+CGraphDataMgr::CGraphDataMgr() = default;
 
 CGraphDataMgr::~CGraphDataMgr() = default;
 
-bool CGraphDataMgr::TryCopyCurve(CurvePoint* out, std::uint16_t& count,
-                                 std::uint64_t& version) const noexcept {
-  if (!mutex_.try_lock()) return false;
-  const Lock lock(mutex_, std::adopt_lock);
-  if (version == curveVersion_) return false;
-  const std::uint16_t n = points_.Count();
-  const GraphPoint* records = points_.Data();
-  for (std::uint16_t i = 0; i < n; ++i) out[i] = CurvePoint{records[i].xLinear, records[i].yLinear};
-  count = n;
-  version = curveVersion_;
-  return true;
-}
-
-void CGraphDataMgr::CopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const {
-  const Lock lock(mutex_);
-  version = 0;
-  TryCopyCurve(out, count, version);  // the lock is ours and recursive, and version 0 always copies
-}
-
 void CGraphDataMgr::CopyFrom(const CGraphDataMgr& source) {
   if (&source == this) return;
-  const std::scoped_lock lock(mutex_, source.mutex_);
   points_.Assign(source.points_);
-  NoteCurveChange();
-  logX = source.logX;
-  logY = source.logY;
-  xStep = source.xStep;
-  yStep = source.yStep;
-  xStepPx = source.xStepPx;
-  yStepPx = source.yStepPx;
-  yMin = source.yMin;
-  xMin = source.xMin;
-  yMax = source.yMax;
-  xMax = source.xMax;
-  yMinLinear = source.yMinLinear;
-  xMinLinear = source.xMinLinear;
-  yMaxLinear = source.yMaxLinear;
-  xMaxLinear = source.xMaxLinear;
-  plot = source.plot;
-  xScale = source.xScale;
-  yScale = source.yScale;
-  upperSlope = source.upperSlope;
-  upperOffset = source.upperOffset;
-  lowerSlope = source.lowerSlope;
-  lowerOffset = source.lowerOffset;
-  showBand = source.showBand;
-  cursorPending = source.cursorPending;
-  cursor = source.cursor;
-  xLabelRect = source.xLabelRect;
-  yLabelRect = source.yLabelRect;
-  yTitleRect = source.yTitleRect;
-  markerRadius = source.markerRadius;
-  confirmAdd = source.confirmAdd;
-  yTitle = source.yTitle;
-  xTitle = source.xTitle;
-  readoutRect = source.readoutRect;
-  curveChanged = source.curveChanged;
-  labelsChanged = source.labelsChanged;
-  xLabelScale = source.xLabelScale;
-  yLabelScale = source.yLabelScale;
+  axes_ = source.axes_;
+  band_ = source.band_;
+  labels_ = source.labels_;
+  cursorPending_ = source.cursorPending_;
+  cursor_ = source.cursor_;
+  markerRadius_ = source.markerRadius_;
+  confirmAdd_ = source.confirmAdd_;
+  curveChanged_ = source.curveChanged_;
+  labelsChanged_ = source.labelsChanged_;
 }
 
-bool CGraphDataMgr::IsEmpty() const noexcept { return points_.Count() == 0; }
+bool CGraphDataMgr::IsEmpty() const noexcept { return points_.list().Count() == 0; }
 
 void CGraphDataMgr::SetScaleFlags(bool newLogX, bool newLogY) noexcept {
-  logX = newLogX;
-  logY = newLogY;
+  axes_.logX = newLogX;
+  axes_.logY = newLogY;
 }
 
 void CGraphDataMgr::SetRange(double newXMin, double newXMax, double newYMin, double newYMax) noexcept {
-  xMin = newXMin;
-  xMax = newXMax;
-  yMin = newYMin;
-  yMax = newYMax;
-  xMinLinear = LinearValue(xMin, logX);
-  xMaxLinear = LinearValue(xMax, logX);
-  yMinLinear = LinearValue(yMin, logY);
-  yMaxLinear = LinearValue(yMax, logY);
-  upperSlope = 0.0;
-  upperOffset = yMax;
-  lowerSlope = 0.0;
-  lowerOffset = yMin;
-  showBand = false;
+  axes_.SetRange(newXMin, newXMax, newYMin, newYMax);
+  band_ = BandLines{0.0, axes_.yMax, 0.0, axes_.yMin, false};
 }
 
 void CGraphDataMgr::SetRangeMax(double newXMax, double newYMax) noexcept {
@@ -108,45 +40,80 @@ void CGraphDataMgr::SetRangeMax(double newXMax, double newYMax) noexcept {
 
 void CGraphDataMgr::GetRange(double& outXMin, double& outXMax, double& outYMin,
                              double& outYMax) const noexcept {
-  outXMin = xMin;
-  outXMax = xMax;
-  outYMin = yMin;
-  outYMax = yMax;
+  outXMin = axes_.xMin;
+  outXMax = axes_.xMax;
+  outYMin = axes_.yMin;
+  outYMax = axes_.yMax;
 }
 
 void CGraphDataMgr::SetGridSteps(double newXStep, double newYStep) noexcept {
-  xStep = newXStep;
-  yStep = newYStep;
-  xStepPx = xStep / xScale;
-  yStepPx = yStep / yScale;
-  labelsChanged = true;
+  labels_.xStep = newXStep;
+  labels_.yStep = newYStep;
+  labels_.xStepPx = labels_.xStep / axes_.xScale;
+  labels_.yStepPx = labels_.yStep / axes_.yScale;
+  labelsChanged_ = true;
 }
 
 void CGraphDataMgr::SetBandLines(double newUpperSlope, double newUpperOffset, double newLowerSlope,
                                  double newLowerOffset) noexcept {
-  upperSlope = newUpperSlope;
-  upperOffset = newUpperOffset;
-  lowerSlope = newLowerSlope;
-  lowerOffset = newLowerOffset;
-  showBand = true;
+  band_ = BandLines{newUpperSlope, newUpperOffset, newLowerSlope, newLowerOffset, true};
 }
 
 void CGraphDataMgr::SetAxisTitles(CString newXTitle, CString newYTitle) {
-  xTitle = std::move(newXTitle);
-  yTitle = std::move(newYTitle);
-  labelsChanged = true;
+  labels_.xTitle = std::move(newXTitle);
+  labels_.yTitle = std::move(newYTitle);
+  labelsChanged_ = true;
 }
 
-void CGraphDataMgr::ComputeLinear(GraphPoint& point) const noexcept {
-  point.xLinear = LinearValue(point.x, logX);
-  point.yLinear = LinearValue(point.y, logY);
+void CGraphDataMgr::SetLabelScales(double xLabelScale, double yLabelScale) noexcept {
+  labels_.xLabelScale = xLabelScale;
+  labels_.yLabelScale = yLabelScale;
+}
+
+void CGraphDataMgr::SetChangeFlags(bool curve, bool labels) noexcept {
+  curveChanged_ = curve;
+  labelsChanged_ = labels;
+}
+
+void CGraphDataMgr::SetPlotArea(const RECT& plot) {
+  axes_.plot = plot;
+  axes_.xScale = (axes_.xMax - axes_.xMin) / (plot.right - plot.left);
+  axes_.yScale = (axes_.yMax - axes_.yMin) / (plot.top - plot.bottom);
+  if (axes_.xScale == 0.0) axes_.xScale = 1.0;
+  if (axes_.yScale == 0.0) axes_.yScale = 1.0;
+  RecomputePixels();
+  labels_.xStepPx = labels_.xStep / axes_.xScale;
+  labels_.yStepPx = labels_.yStep / axes_.yScale;
+}
+
+void CGraphDataMgr::SetScales(double xScale, double yScale) noexcept {
+  axes_.xScale = xScale;
+  axes_.yScale = yScale;
+}
+
+void CGraphDataMgr::RecomputePixels() {
+  points_.PlacePixels([this](GraphPoint& point) {
+    POINT pixel;
+    axes_.UpdatePointPixel(pixel, point);
+  });
+}
+
+bool CGraphDataMgr::InPlotAndBand(const POINT& pixel, GraphPoint& out) const noexcept {
+  if (!axes_.InPlot(pixel)) return false;
+  axes_.PixelToPoint(pixel, out);
+  return band_.Lower(out.x) <= out.y && out.y <= band_.Upper(out.x);
 }
 
 void CGraphDataMgr::StorePoint(std::size_t index, const GraphPoint& point) {
   // A pixel of a plot whose scale is not finite (a range end beyond the double range after a scale
   // switch) may have no value: the point then stays where it is, as an import refuses such a pair.
   if (std::isnan(point.x) || std::isnan(point.y)) return;
-  const Lock lock(mutex_);
-  points_.At(index) = point;
-  NoteCurveChange();
+  Change change(points_);
+  change.list().At(index) = point;
+  change.CurveChanged();
+}
+
+void CGraphDataMgr::SetCursorPoint(const POINT& pixel) noexcept {
+  cursor_ = pixel;
+  cursorPending_ = true;
 }

@@ -2,24 +2,31 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 
-#include "curve/CurvePoint.h"
 #include "curve/CurveSource.h"
 #include "framework/CString.h"
-#include "framework/GdiObject.h"
 #include "framework/WinTypes.h"
+#include "graph/AxisLabels.h"
+#include "graph/AxisMapping.h"
+#include "graph/BandLines.h"
 #include "graph/GraphPoint.h"
 #include "graph/GraphPointList.h"
+#include "graph/MapPoints.h"
 #include "graph/PointArrayBlock.h"
 
 class CDC;
+class MapRenderer;
 
-// The frequency map: the sorted curve of points, the axes' ranges and scale modes, and what the editor
-// needs to draw and edit it. Threads: the editor's thread owns everything except the curve copy; the
-// points are changed only by the map's own operations, each holding the map's mutex, and the audio
-// thread copies the curve with TryCopyCurve, which never waits.
-class CGraphDataMgr : public CurveSource {
+// The frequency map: the sorted curve of points, the axes' ranges and scale modes, and the editing
+// and drawing of them. It is made of parts with one job each: the points with their lock and version
+// (MapPoints, what the engine reads), the axes and their pixel mapping (AxisMapping), the band and the
+// labels; the editing rules are its own operations, which need no window or GDI object; the drawing,
+// Windows only, is a MapRenderer made when the map is first laid out. Threads: the editor's thread
+// owns everything; a public operation that changes the points holds their lock (private ...Locked
+// helpers run under a hold their caller took), and the audio thread copies the curve through
+// curve(), which never waits.
+class CGraphDataMgr {
  public:
   static constexpr std::size_t kMaxPoints = GraphPointList::kMaxCount;
 
@@ -30,14 +37,25 @@ class CGraphDataMgr : public CurveSource {
 
   // The curve for the audio engine (CurveSource.h): TryCopyCurve [audio-thread] never waits for an
   // edit; CopyCurve [main-thread] does.
-  bool TryCopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const noexcept override;
-  void CopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const override;
+  const CurveSource& curve() const noexcept { return points_; }
 
-  // [main-thread] The points; read-only, since only the map's operations may change them, under its mutex.
-  const GraphPointList& points() const noexcept { return points_; }
+  // [main-thread] The points; read-only, since only the map's operations may change them.
+  const GraphPointList& points() const noexcept { return points_.list(); }
+  const AxisMapping& axes() const noexcept { return axes_; }
+  const BandLines& band() const noexcept { return band_; }
+  const AxisLabels& labels() const noexcept { return labels_; }
+  POINT cursor() const noexcept { return cursor_; }
+  bool cursorPending() const noexcept { return cursorPending_; }
+  std::int32_t markerRadius() const noexcept { return markerRadius_; }
+  bool confirmAdd() const noexcept { return confirmAdd_; }
+  // The map was edited and the curve must be redrawn; labels and titles must be redrawn.
+  bool curveChanged() const noexcept { return curveChanged_; }
+  bool labelsChanged() const noexcept { return labelsChanged_; }
+  // Null until the map is first laid out (Windows only).
+  const MapRenderer* renderer() const noexcept { return renderer_.get(); }
 
   // Model and storage [main-thread].
-  // Every field but the GDI objects; the points by Assign.
+  // Every value of the model (points, axes, band, labels, editing state), not the drawing's.
   void CopyFrom(const CGraphDataMgr& source);
   void ExportPoints(PointArrayBlock& out) const;
   void ImportPoints(const PointArrayBlock& in);
@@ -49,14 +67,21 @@ class CGraphDataMgr : public CurveSource {
   void SetGridSteps(double xStep, double yStep) noexcept;
   void SetBandLines(double upperSlope, double upperOffset, double lowerSlope, double lowerOffset) noexcept;
   void SetAxisTitles(CString xTitle, CString yTitle);
+  void SetLabelScales(double xLabelScale, double yLabelScale) noexcept;
+  void SetConfirmAdd(bool ask) noexcept { confirmAdd_ = ask; }
+  void SetChangeFlags(bool curve, bool labels) noexcept;
+  // The plot area and the scales that fit the range into it, as a layout sets them; the points'
+  // pixels and the grid steps follow.
+  void SetPlotArea(const RECT& plot);
+  // The scales alone (axis units per pixel), for a plot laid out elsewhere.
+  void SetScales(double xScale, double yScale) noexcept;
 
-  // Axis values and plot pixels. Defined for every double: NaN lands on the axis, and values beyond
-  // the int32 range stop at its ends.
-  void ValueToPixelX(double value, int& column) const noexcept;
-  void ValueToPixelY(double value, int& row) const noexcept;
-  void PixelToValueX(int column, double& value) const noexcept;
-  void PixelToValueY(int row, double& value) const noexcept;
-  void ComputeLinear(GraphPoint& point) const noexcept;
+  // Axis values and plot pixels (AxisMapping).
+  void ValueToPixelX(double value, int& column) const noexcept { axes_.ValueToPixelX(value, column); }
+  void ValueToPixelY(double value, int& row) const noexcept { axes_.ValueToPixelY(value, row); }
+  void PixelToValueX(int column, double& value) const noexcept { axes_.PixelToValueX(column, value); }
+  void PixelToValueY(int row, double& value) const noexcept { axes_.PixelToValueY(row, value); }
+  void ComputeLinear(GraphPoint& point) const noexcept { axes_.ComputeLinear(point); }
 
   // Sorted insertion: the new point's index, or -1 (refused, asked and answered No, or the list full).
   int InsertPoint(GraphPoint& point);
@@ -64,8 +89,8 @@ class CGraphDataMgr : public CurveSource {
   void AddCornerPoints();
 
   // Editing [main-thread].
-  void PixelToPoint(POINT pixel, GraphPoint& out) const noexcept;
-  void UpdatePointPixel(POINT& out, GraphPoint& point) const noexcept;
+  void PixelToPoint(POINT pixel, GraphPoint& out) const noexcept { axes_.PixelToPoint(pixel, out); }
+  void UpdatePointPixel(POINT& out, GraphPoint& point) const noexcept { axes_.UpdatePointPixel(out, point); }
   void RecomputePixels();
   bool InPlotAndBand(const POINT& pixel, GraphPoint& out) const noexcept;
   void SetScaleMode(bool logX, bool logY);
@@ -81,9 +106,8 @@ class CGraphDataMgr : public CurveSource {
   void RestorePoint(int index, const GraphPoint& saved);
   void SetCursorPoint(const POINT& pixel) noexcept;
 
-  // Drawing [main-thread], Windows only, into the plotter's memory context: each part only when its
-  // flag marks it changed. Every pen or font selected is deselected before returning; Paint leaves the
-  // stock black brush selected.
+  // Drawing [main-thread], Windows only, through the renderer: each part only when its flag marks it
+  // changed. Paint leaves the stock black brush selected.
   void Layout(CDC* dc, const RECT& area);
   bool Paint(CDC* dc);
   void DrawLabels(CDC* dc);
@@ -99,58 +123,30 @@ class CGraphDataMgr : public CurveSource {
   void ConvertRangeScale(bool newLogX, bool newLogY, double& newXMin, double& newXMax, double& newYMin,
                          double& newYMax) const noexcept;
 
-  bool logX = false;
-  bool logY = false;
-  double xStep = 0.0;
-  double yStep = 0.0;
-  double xStepPx = 0.0;
-  double yStepPx = 0.0;
-  double yMin = 0.0;
-  double xMin = 0.0;
-  double yMax = 0.0;
-  double xMax = 0.0;
-  double yMinLinear = 0.0;
-  double xMinLinear = 0.0;
-  double yMaxLinear = 0.0;
-  double xMaxLinear = 0.0;
-  RECT plot = {0, 0, 0, 0};
-  double xScale = 1.0;
-  double yScale = 1.0;
-  double upperSlope = 0.0;
-  double upperOffset = 0.0;
-  double lowerSlope = 0.0;
-  double lowerOffset = 0.0;
-  bool showBand = true;
-  bool cursorPending = false;
-  POINT cursor = {0, 0};
-  RECT xLabelRect = {0, 0, 0, 0};
-  RECT yLabelRect = {0, 0, 0, 0};
-  RECT yTitleRect = {0, 0, 0, 0};
-  CFont font;
-  CPen dashPen;
-  CPen dotPen;
-  std::int32_t markerRadius = 3;
-  bool confirmAdd = false;
-  CString yTitle = L"Y";
-  CString xTitle = L"X";
-  RECT readoutRect = {0, 0, 0, 0};
-  bool curveChanged = false;
-  bool labelsChanged = false;
-  double xLabelScale = 100.0;
-  double yLabelScale = 100.0;
-
  private:
-  using Lock = std::lock_guard<std::recursive_mutex>;
+  using Change = MapPoints::Change;
 
-  // Under the mutex: the points' Hz values changed.
-  void NoteCurveChange() noexcept { ++curveVersion_; }
+  // Made on first use: the drawing alone needs GDI objects.
+  MapRenderer& Renderer() const;
+  int InsertPointLocked(Change& change, GraphPoint& point, bool ask);
+  void AddCornerPointsLocked(Change& change);
+  void ExportPointsLocked(const GraphPointList& points, PointArrayBlock& out) const;
+  void ImportPointsLocked(Change& change, const PointArrayBlock& in);
   void StorePoint(std::size_t index, const GraphPoint& point);
+  void DeletePointLocked(Change& change, int index);
   bool MakeImportPoint(const PointArrayBlock::Pair& pair, GraphPoint& out) const noexcept;
-  bool InsertSortedBulk(const PointArrayBlock& in);
-  void AddEndPoints();
+  bool InsertSortedBulkLocked(Change& change, const PointArrayBlock& in);
+  void AddEndPointsLocked(Change& change);
 
-  GraphPointList points_;
-  // Recursive, since edits are built from other edits (a scale switch imports, an import inserts).
-  mutable std::recursive_mutex mutex_;
-  std::uint64_t curveVersion_ = 1;
+  MapPoints points_;
+  AxisMapping axes_;
+  BandLines band_;
+  AxisLabels labels_;
+  bool cursorPending_ = false;
+  POINT cursor_ = {0, 0};
+  std::int32_t markerRadius_ = 3;
+  bool confirmAdd_ = false;
+  bool curveChanged_ = false;
+  bool labelsChanged_ = false;
+  mutable std::unique_ptr<MapRenderer> renderer_;
 };

@@ -67,7 +67,7 @@ constexpr std::size_t kPointByPoint = 512;
 
 void DrawPointByPoint(CDC& dc, const CGraphDataMgr& map) {
   const GraphPoint* points = map.points().Data();
-  const int r = map.markerRadius;
+  const int r = map.markerRadius();
   std::vector<POINT> segment;
   for (std::size_t i = map.points().Count(); i-- > 1;) {
     dc.Ellipse(points[i].xPixel - r, points[i].yPixel - r, points[i].xPixel + r, points[i].yPixel + r);
@@ -93,7 +93,7 @@ void DrawCurve(CDC& dc, const CGraphDataMgr& map) {
   std::vector<POINT> path;
   BuildCurvePath(map, path);
   CurveRaster raster;
-  raster.Build(map.points().Data(), count, path, MarkerPixels(dc, map.markerRadius), clip);
+  raster.Build(map.points().Data(), count, path, MarkerPixels(dc, map.markerRadius()), clip);
   DrawImage(dc, raster);
   if (raster.Counts().empty()) return;
   const std::vector<DWORD> counts(raster.Counts().begin(), raster.Counts().end());

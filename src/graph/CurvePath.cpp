@@ -9,23 +9,24 @@ namespace veltrane::graph {
 
 void AppendSegmentPath(const CGraphDataMgr& map, const GraphPoint& from, const GraphPoint& to,
                        std::vector<POINT>& path) {
-  if (map.logX || map.logY) {
+  if (map.axes().logX || map.axes().logY) {
     // Only columns within the plot: a point outside it (a range narrower than the points) adds no more.
     const std::int64_t step = to.xPixel > from.xPixel ? 1 : -1;
     const std::int64_t first =
-        std::max<std::int64_t>(std::min<std::int64_t>(from.xPixel, to.xPixel) + 1, map.plot.left);
+        std::max<std::int64_t>(std::min<std::int64_t>(from.xPixel, to.xPixel) + 1, map.axes().plot.left);
     const std::int64_t last =
-        std::min<std::int64_t>(std::max<std::int64_t>(from.xPixel, to.xPixel) - 1, map.plot.right);
+        std::min<std::int64_t>(std::max<std::int64_t>(from.xPixel, to.xPixel) - 1, map.axes().plot.right);
     const double hzSpan = to.xLinear - from.xLinear;
     for (std::int64_t k = 0; k <= last - first; ++k) {
       const int column = static_cast<int>(step > 0 ? first + k : last - k);
       double value;
       map.PixelToValueX(column + 1, value);  // column c holds the values from c + 0.5 to c + 1.5 pixels
       const double t = std::clamp(
-          (CGraphDataMgr::ConvertPointScale(value, map.logX, false) - from.xLinear) / hzSpan, 0.0, 1.0);
+          (CGraphDataMgr::ConvertPointScale(value, map.axes().logX, false) - from.xLinear) / hzSpan, 0.0,
+          1.0);
       const double hz = from.yLinear + t * (to.yLinear - from.yLinear);
       int row;
-      map.ValueToPixelY(CGraphDataMgr::ConvertPointScale(hz, false, map.logY), row);
+      map.ValueToPixelY(CGraphDataMgr::ConvertPointScale(hz, false, map.axes().logY), row);
       path.push_back(POINT{column, row});
     }
   }

@@ -10,19 +10,20 @@ int CGraphDataMgr::AddPointAtPixel(POINT& pixel) {
 }
 
 int CGraphDataMgr::SelectOrAddAtPixel(POINT& pixel) {
-  if (points_.Count() < 2) AddPointAtPixel(pixel);
+  if (points().Count() < 2) AddPointAtPixel(pixel);
   const int hit = HitTest(pixel);
   return hit < 0 ? AddPointAtPixel(pixel) : hit;
 }
 
 int CGraphDataMgr::HitTest(POINT& pixel) const noexcept {
-  const double radius = 4.0 * markerRadius;
+  const GraphPointList& list = points();
+  const double radius = 4.0 * markerRadius_;
   double threshold = radius * radius;
   int best = -1;
   int misses = 0;
   // From the last point down; "<=" lets the lower index win among equally near points.
-  for (int i = points_.Count() - 1; i >= 0; --i) {
-    const GraphPoint& p = points_.At(i);
+  for (int i = list.Count() - 1; i >= 0; --i) {
+    const GraphPoint& p = list.At(i);
     const double d2 = SquaredDistance(p.xPixel, p.yPixel, pixel.x, pixel.y);
     if (d2 <= threshold) {
       best = i;
@@ -32,24 +33,26 @@ int CGraphDataMgr::HitTest(POINT& pixel) const noexcept {
     }
   }
   if (best >= 0) {
-    pixel.x = points_.At(best).xPixel;
-    pixel.y = points_.At(best).yPixel;
+    pixel.x = list.At(best).xPixel;
+    pixel.y = list.At(best).yPixel;
   }
   return best;
 }
 
 void CGraphDataMgr::DeletePoint(int index) {
-  if (index <= 0 || index >= static_cast<int>(points_.Count()) - 1) return;
-  const Lock lock(mutex_);
-  points_.RemoveAt(index, 1);
-  NoteCurveChange();
-  curveChanged = true;
+  if (index <= 0 || index >= static_cast<int>(points().Count()) - 1) return;
+  Change change(points_);
+  change.list().RemoveAt(index, 1);
+  change.CurveChanged();
+  curveChanged_ = true;
 }
 
 void CGraphDataMgr::DragPoint(int& index, POINT& mouse) {
-  const int n = points_.Count();
+  const GraphPointList& list = points();
+  const int n = list.Count();
   if (n == 0 || index < 0) return;
   // A point cannot pass a neighbour's column, so the list stays sorted; the ends stay on the axes' ends.
+  const RECT& plot = axes_.plot;
   int minColumn = plot.left;
   int maxColumn = plot.right;
   if (n >= 2 && index == 0) {
@@ -57,48 +60,49 @@ void CGraphDataMgr::DragPoint(int& index, POINT& mouse) {
   } else if (n >= 2 && index == n - 1) {
     minColumn = plot.right;
   } else if (n >= 3) {
-    minColumn = points_.At(index - 1).xPixel;
-    maxColumn = points_.At(index + 1).xPixel;
+    minColumn = list.At(index - 1).xPixel;
+    maxColumn = list.At(index + 1).xPixel;
   }
   GraphPoint p;
   ConstrainDragPixel(mouse, p, minColumn, maxColumn);
   StorePoint(index, p);
-  curveChanged = true;
+  curveChanged_ = true;
 }
 
 void CGraphDataMgr::ConstrainDragPixel(POINT& pixel, GraphPoint& out, int minColumn,
                                        int maxColumn) const noexcept {
+  const RECT& plot = axes_.plot;
   if (pixel.x < plot.left) pixel.x = plot.left;
   if (pixel.x > plot.right) pixel.x = plot.right;
   if (pixel.y < plot.top) pixel.y = plot.top;
   if (pixel.y > plot.bottom) pixel.y = plot.bottom;
   if (pixel.x < minColumn) pixel.x = minColumn;
   if (pixel.x > maxColumn) pixel.x = maxColumn;
-  PixelToPoint(pixel, out);
-  const double upper = upperSlope * out.x + upperOffset;
+  axes_.PixelToPoint(pixel, out);
+  const double upper = band_.Upper(out.x);
   if (out.y > upper) {
     out.y = upper;
-    ValueToPixelY(out.y, out.yPixel);
+    axes_.ValueToPixelY(out.y, out.yPixel);
     pixel.y = out.yPixel;
   }
-  const double lower = lowerSlope * out.x + lowerOffset;
+  const double lower = band_.Lower(out.x);
   if (lower > out.y) {
     out.y = lower;
-    ValueToPixelY(out.y, out.yPixel);
+    axes_.ValueToPixelY(out.y, out.yPixel);
     pixel.y = out.yPixel;
   }
-  ComputeLinear(out);
+  axes_.ComputeLinear(out);
 }
 
 void CGraphDataMgr::MergeNeighbours(int& index) {
   // Coincident: the same pixel, or one step apart horizontally or vertically.
   const auto coincide = [this](int a, int b) {
-    const GraphPoint& p = points_.At(a);
-    const GraphPoint& q = points_.At(b);
+    const GraphPoint& p = points().At(a);
+    const GraphPoint& q = points().At(b);
     return SquaredDistance(p.xPixel, p.yPixel, q.xPixel, q.yPixel) <= 1.0;
   };
   // DeletePoint keeps the end points, so a point dropped on one is removed itself.
-  int n = points_.Count();
+  int n = points().Count();
   if (index > 0 && coincide(index - 1, index)) {
     DeletePoint(index - 1 > 0 ? index - 1 : index);
     --index;
@@ -109,10 +113,5 @@ void CGraphDataMgr::MergeNeighbours(int& index) {
 
 void CGraphDataMgr::RestorePoint(int index, const GraphPoint& saved) {
   StorePoint(index, saved);
-  curveChanged = true;
-}
-
-void CGraphDataMgr::SetCursorPoint(const POINT& pixel) noexcept {
-  cursor = pixel;
-  cursorPending = true;
+  curveChanged_ = true;
 }

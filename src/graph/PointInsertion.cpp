@@ -8,17 +8,26 @@ using veltrane::graph::ChooseInsertionPlace;
 using veltrane::graph::InsertionPlace;
 
 int CGraphDataMgr::InsertPoint(GraphPoint& p) {
+  // A full list refuses before asking: the 16-bit count must not wrap. The question is asked before
+  // the lock is taken, so that a paint during it finds the map free.
+  if (points().Count() >= kMaxPoints) return -1;
+  if (confirmAdd_ && !veltrane::framework::AskYesNo(L"Add new point ?", L"Qwery")) return -1;
+  Change change(points_);
+  return InsertPointLocked(change, p, false);
+}
+
+int CGraphDataMgr::InsertPointLocked(Change& change, GraphPoint& p, bool ask) {
+  GraphPointList& list = change.list();
   // A full list refuses before asking: the 16-bit count must not wrap.
-  if (points_.Count() >= kMaxPoints) return -1;
-  if (confirmAdd && !veltrane::framework::AskYesNo(L"Add new point ?", L"Qwery")) return -1;
-  const Lock lock(mutex_);
-  curveChanged = true;
-  ComputeLinear(p);
-  const int n = points_.Count();
+  if (list.Count() >= kMaxPoints) return -1;
+  if (ask && !veltrane::framework::AskYesNo(L"Add new point ?", L"Qwery")) return -1;
+  curveChanged_ = true;
+  axes_.ComputeLinear(p);
+  const int n = list.Count();
   int index = n == 0 ? 0 : -1;
   int result = -1;
   if (n != 0) {
-    switch (ChooseInsertionPlace(p, points_.At(0), points_.At(n - 1))) {
+    switch (ChooseInsertionPlace(p, list.At(0), list.At(n - 1))) {
       case InsertionPlace::kEnd:
         index = n;
         break;
@@ -31,7 +40,7 @@ int CGraphDataMgr::InsertPoint(GraphPoint& p) {
         break;
       case InsertionPlace::kInterior:
         for (int i = 0; i + 1 < n; ++i) {
-          if (p.x > points_.At(i).x && points_.At(i + 1).x >= p.x) {
+          if (p.x > list.At(i).x && list.At(i + 1).x >= p.x) {
             index = i + 1;
             break;
           }
@@ -40,40 +49,45 @@ int CGraphDataMgr::InsertPoint(GraphPoint& p) {
         break;
     }
   }
-  points_.InsertAt(p, index, 1);
-  NoteCurveChange();
+  list.InsertAt(p, index, 1);
+  change.CurveChanged();
   return result >= 0 ? result : index;
 }
 
 void CGraphDataMgr::ClampToRange(GraphPoint& p) const noexcept {
   const double x = p.x;
-  if (xMin > p.x) p.x = xMin;
-  if (p.x > xMax) p.x = xMax;
+  if (axes_.xMin > p.x) p.x = axes_.xMin;
+  if (p.x > axes_.xMax) p.x = axes_.xMax;
   const double y = p.y;
-  const double upper = upperSlope * p.x + upperOffset;
-  const double lower = lowerSlope * p.x + lowerOffset;
+  const double upper = band_.Upper(p.x);
+  const double lower = band_.Lower(p.x);
   if (p.y > upper) p.y = upper;
   if (lower > p.y) p.y = lower;
-  if (p.x != x) ValueToPixelX(p.x, p.xPixel);
-  if (p.y != y) ValueToPixelY(p.y, p.yPixel);
+  if (p.x != x) axes_.ValueToPixelX(p.x, p.xPixel);
+  if (p.y != y) axes_.ValueToPixelY(p.y, p.yPixel);
 }
 
 void CGraphDataMgr::AddCornerPoints() {
-  const Lock lock(mutex_);
-  const bool ask = confirmAdd;
-  confirmAdd = false;
-  GraphPoint lowerLeft = {xMin, yMin, 0.0, 0.0, plot.left, plot.bottom};
-  InsertPoint(lowerLeft);
-  GraphPoint upperRight = {xMax, yMax, 0.0, 0.0, plot.right, plot.top};
-  InsertPoint(upperRight);
-  confirmAdd = ask;
+  Change change(points_);
+  AddCornerPointsLocked(change);
 }
 
-void CGraphDataMgr::ExportPoints(PointArrayBlock& out) const {
-  const Lock lock(mutex_);
-  const std::size_t n = points_.Count();
+// The corners are never asked about.
+void CGraphDataMgr::AddCornerPointsLocked(Change& change) {
+  const RECT& plot = axes_.plot;
+  GraphPoint lowerLeft = {axes_.xMin, axes_.yMin, 0.0, 0.0, plot.left, plot.bottom};
+  InsertPointLocked(change, lowerLeft, false);
+  GraphPoint upperRight = {axes_.xMax, axes_.yMax, 0.0, 0.0, plot.right, plot.top};
+  InsertPointLocked(change, upperRight, false);
+}
+
+void CGraphDataMgr::ExportPoints(PointArrayBlock& out) const { ExportPointsLocked(points(), out); }
+
+// Only the editor's thread writes the points, so reading them on it needs no lock.
+void CGraphDataMgr::ExportPointsLocked(const GraphPointList& list, PointArrayBlock& out) const {
+  const std::size_t n = list.Count();
   out.Resize(n);
-  for (std::size_t i = 0; i < n; ++i) out.At(i) = PointArrayBlock::Pair{points_.At(i).x, points_.At(i).y};
+  for (std::size_t i = 0; i < n; ++i) out.At(i) = PointArrayBlock::Pair{list.At(i).x, list.At(i).y};
 }
 
 // A stored pair as a point: pixels from its values, then moved into the range and band. False when
@@ -81,43 +95,48 @@ void CGraphDataMgr::ExportPoints(PointArrayBlock& out) const {
 // (where the insertion rules alone would take a NaN x).
 bool CGraphDataMgr::MakeImportPoint(const PointArrayBlock::Pair& pair, GraphPoint& out) const noexcept {
   out = GraphPoint{pair.x, pair.y, 0.0, 0.0, 0, 0};
-  ValueToPixelX(out.x, out.xPixel);
-  ValueToPixelY(out.y, out.yPixel);
+  axes_.ValueToPixelX(out.x, out.xPixel);
+  axes_.ValueToPixelY(out.y, out.yPixel);
   ClampToRange(out);
   return !std::isnan(out.x) && !std::isnan(out.y);
 }
 
 void CGraphDataMgr::ImportPoints(const PointArrayBlock& in) {
-  const Lock lock(mutex_);
-  if (in.Count() < 2) {
-    AddCornerPoints();
-    return;
-  }
-  if (!InsertSortedBulk(in)) {
-    GraphPoint p;
-    for (std::size_t k = in.Count(); k-- > 0;) {
-      if (MakeImportPoint(in.At(k), p)) InsertPoint(p);
-    }
-  }
-  AddEndPoints();
+  Change change(points_);
+  ImportPointsLocked(change, in);
 }
 
-void CGraphDataMgr::AddEndPoints() {
-  // Every pair refused: the corners keep the two points the editor relies on.
-  if (points_.Count() == 0) {
-    AddCornerPoints();
+void CGraphDataMgr::ImportPointsLocked(Change& change, const PointArrayBlock& in) {
+  if (in.Count() < 2) {
+    AddCornerPointsLocked(change);
     return;
   }
-  if (points_.At(0).x > xMin + xScale) {
-    GraphPoint p = {xMin, yMin, 0.0, 0.0, 0, 0};
-    ValueToPixelX(p.x, p.xPixel);
-    ValueToPixelY(p.y, p.yPixel);
-    InsertPoint(p);
+  if (!InsertSortedBulkLocked(change, in)) {
+    GraphPoint p;
+    for (std::size_t k = in.Count(); k-- > 0;) {
+      if (MakeImportPoint(in.At(k), p)) InsertPointLocked(change, p, confirmAdd_);
+    }
   }
-  if (points_.At(points_.Count() - 1u).x < xMax - xScale) {
-    GraphPoint p = {xMax, yMax, 0.0, 0.0, 0, 0};
-    ValueToPixelX(p.x, p.xPixel);
-    ValueToPixelY(p.y, p.yPixel);
-    InsertPoint(p);
+  AddEndPointsLocked(change);
+}
+
+void CGraphDataMgr::AddEndPointsLocked(Change& change) {
+  const GraphPointList& list = change.list();
+  // Every pair refused: the corners keep the two points the editor relies on.
+  if (list.Count() == 0) {
+    AddCornerPointsLocked(change);
+    return;
+  }
+  if (list.At(0).x > axes_.xMin + axes_.xScale) {
+    GraphPoint p = {axes_.xMin, axes_.yMin, 0.0, 0.0, 0, 0};
+    axes_.ValueToPixelX(p.x, p.xPixel);
+    axes_.ValueToPixelY(p.y, p.yPixel);
+    InsertPointLocked(change, p, confirmAdd_);
+  }
+  if (list.At(list.Count() - 1u).x < axes_.xMax - axes_.xScale) {
+    GraphPoint p = {axes_.xMax, axes_.yMax, 0.0, 0.0, 0, 0};
+    axes_.ValueToPixelX(p.x, p.xPixel);
+    axes_.ValueToPixelY(p.y, p.yPixel);
+    InsertPointLocked(change, p, confirmAdd_);
   }
 }

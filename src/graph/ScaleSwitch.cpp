@@ -10,34 +10,35 @@ double CGraphDataMgr::ConvertPointScale(double value, bool wasLog, bool isLog) n
 
 void CGraphDataMgr::ConvertRangeScale(bool newLogX, bool newLogY, double& newXMin, double& newXMax,
                                       double& newYMin, double& newYMax) const noexcept {
-  newXMin = ConvertPointScale(xMin, logX, newLogX);
-  newXMax = ConvertPointScale(xMax, logX, newLogX);
-  newYMin = ConvertPointScale(yMin, logY, newLogY);
-  newYMax = ConvertPointScale(yMax, logY, newLogY);
+  newXMin = ConvertPointScale(axes_.xMin, axes_.logX, newLogX);
+  newXMax = ConvertPointScale(axes_.xMax, axes_.logX, newLogX);
+  newYMin = ConvertPointScale(axes_.yMin, axes_.logY, newLogY);
+  newYMax = ConvertPointScale(axes_.yMax, axes_.logY, newLogY);
 }
 
 void CGraphDataMgr::SetScaleMode(bool newLogX, bool newLogY) {
-  if (newLogX == logX && newLogY == logY) return;
+  if (newLogX == axes_.logX && newLogY == axes_.logY) return;
   // One hold of the map for the whole switch: the audio thread never sees the half-converted curve.
-  const Lock lock(mutex_);
+  Change change(points_);
   PointArrayBlock block;
-  ExportPoints(block);
-  points_.RemoveAt(0, points_.Count());
-  NoteCurveChange();
+  ExportPointsLocked(change.list(), block);
+  change.list().RemoveAt(0, change.list().Count());
+  change.CurveChanged();
   for (std::size_t i = 0; i < block.Count(); ++i) {
     PointArrayBlock::Pair& pair = block.At(i);
-    pair.x = ConvertPointScale(pair.x, logX, newLogX);
-    pair.y = ConvertPointScale(pair.y, logY, newLogY);
+    pair.x = ConvertPointScale(pair.x, axes_.logX, newLogX);
+    pair.y = ConvertPointScale(pair.y, axes_.logY, newLogY);
   }
   double newXMin, newXMax, newYMin, newYMax;
   ConvertRangeScale(newLogX, newLogY, newXMin, newXMax, newYMin, newYMax);
-  logX = newLogX;
-  logY = newLogY;
+  axes_.logX = newLogX;
+  axes_.logY = newLogY;
   SetRange(newXMin, newXMax, newYMin, newYMax);
   // A plot without width or height (no window yet) keeps its scale rather than dividing by zero.
-  if (plot.right != plot.left) xScale = (xMax - xMin) / (plot.right - plot.left);
-  if (plot.top != plot.bottom) yScale = (yMax - yMin) / (plot.top - plot.bottom);
-  ImportPoints(block);
-  curveChanged = true;
-  labelsChanged = true;
+  const RECT& plot = axes_.plot;
+  if (plot.right != plot.left) axes_.xScale = (axes_.xMax - axes_.xMin) / (plot.right - plot.left);
+  if (plot.top != plot.bottom) axes_.yScale = (axes_.yMax - axes_.yMin) / (plot.top - plot.bottom);
+  ImportPointsLocked(change, block);
+  curveChanged_ = true;
+  labelsChanged_ = true;
 }

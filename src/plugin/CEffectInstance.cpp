@@ -5,7 +5,7 @@
 static_assert(veltrane::dsp::SpectralStream::kMaxChannels == VELTRANE_MAX_CHANNELS,
               "a stream has as many channel slots as the host may open");
 
-CEffectInstance::CEffectInstance() : stream_(std::make_unique<veltrane::dsp::SpectralStream>(map)) {}
+CEffectInstance::CEffectInstance() : stream_(std::make_unique<veltrane::dsp::SpectralStream>(map.curve())) {}
 
 CEffectInstance::~CEffectInstance() = default;
 

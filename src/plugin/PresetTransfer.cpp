@@ -46,8 +46,7 @@ void LoadPresetInto(PresetSettings& settings, CGraphDataMgr& map, const PresetLo
   const bool db = settings.isDB_Scale != 0;
   map.SetScaleFlags(db, db);
   map.SetRangeMax(settings.Right, settings.Top);
-  map.xLabelScale = kLabelScale;
-  map.yLabelScale = kLabelScale;
+  map.SetLabelScales(kLabelScale, kLabelScale);
   map.ImportPoints(points);
 }
 

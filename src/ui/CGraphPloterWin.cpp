@@ -1,4 +1,5 @@
 #include "framework/PaintDc.h"
+#include "graph/MapRenderer.h"
 #include "ui/CGraphPloter.h"
 #include "ui/ChangeNotice.h"
 
@@ -40,7 +41,8 @@ void CGraphPloter::OnMouseMove(UINT /*flags*/, POINT point) {
     InvalidateRect(&plotRect, true);
   }
   dataMgr->SetCursorPoint(point);
-  InvalidateRect(&dataMgr->readoutRect, true);
+  // The read-out's place is known once the map is laid out, which the plot window does when it is made.
+  if (const MapRenderer* renderer = dataMgr->renderer()) InvalidateRect(&renderer->readoutRect(), true);
   Default();
 }
 
@@ -96,7 +98,7 @@ void CGraphPloter::EndDrag() noexcept {
 
 void CGraphPloter::NotifyChange() {
   // Paint clears the flag once it has drawn the changed curve, so this runs before the next repaint.
-  if (!dataMgr->curveChanged) return;
+  if (!dataMgr->curveChanged()) return;
   CWnd* dialog = GetParent();
   if (dialog == nullptr) return;
   PostChangeNotice(::GetParent(dialog->m_hWnd), dialog->m_hWnd);

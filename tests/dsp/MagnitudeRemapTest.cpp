@@ -266,7 +266,7 @@ Curve PresetCurve(const std::filesystem::path& path) {
   Curve curve(kMaxCurvePoints);
   std::uint16_t count = 0;
   std::uint64_t version = 0;
-  map.CopyCurve(curve.data(), count, version);
+  map.curve().CopyCurve(curve.data(), count, version);
   curve.resize(count);
   return curve;
 }

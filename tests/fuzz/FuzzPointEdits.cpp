@@ -98,12 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   map.SetRangeMax(right, finite(in.Frequency()));
   const int width = 16 + static_cast<int>(in.Below(600));
   const int height = 16 + static_cast<int>(in.Below(400));
-  map.plot = RECT{40, 20, 40 + width, 20 + height};
-  map.xScale = (map.xMax - map.xMin) / width;
-  map.yScale = (map.yMax - map.yMin) / -height;
-  if (map.xScale == 0.0) map.xScale = 1.0;
-  if (map.yScale == 0.0) map.yScale = 1.0;
-  map.RecomputePixels();
+  map.SetPlotArea(RECT{40, 20, 40 + width, 20 + height});
   PointArrayBlock block;
   ReadPoints(in, block, 64);
   map.ImportPoints(block);
@@ -112,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Plotter plotter{map};
   for (int step = 0; step < 64 && !in.Done(); ++step) {
     const std::uint8_t operation = in.Byte() % 7;
-    const POINT pixel = ReadPixel(in, map.plot);
+    const POINT pixel = ReadPixel(in, map.axes().plot);
     switch (operation) {
       case 0:
         plotter.MouseMove(pixel);
@@ -129,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 5:
         if (!plotter.dragging) {
-          map.SetScaleMode(!map.logX, !map.logX);
+          map.SetScaleMode(!map.axes().logX, !map.axes().logX);
           map.SetGridSteps(in.Frequency(), in.Frequency());
         }
         break;

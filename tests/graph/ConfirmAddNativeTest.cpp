@@ -18,8 +18,8 @@ class ConfirmAdd : public ::testing::Test {
   void SetUp() override {
     PrepareMap(map);
     map.AddCornerPoints();
-    map.confirmAdd = true;
-    map.curveChanged = false;
+    map.SetConfirmAdd(true);
+    map.SetChangeFlags(false, map.labelsChanged());
   }
   void TearDown() override { SetNativeAnswer(true); }
   CGraphDataMgr map;
@@ -32,22 +32,22 @@ TEST_F(ConfirmAdd, NoLeavesTheMapUnchanged) {
   EXPECT_EQ(map.AddPointAtPixel(pixel), -1);
   EXPECT_EQ(NativeQuestionCount(), asked + 1);
   EXPECT_EQ(map.points().Count(), 2);
-  EXPECT_FALSE(map.curveChanged);
+  EXPECT_FALSE(map.curveChanged());
 
   SetNativeAnswer(true);
   EXPECT_EQ(map.AddPointAtPixel(pixel), 1);
-  EXPECT_TRUE(map.curveChanged);
+  EXPECT_TRUE(map.curveChanged());
 }
 
 TEST_F(ConfirmAdd, CornerPointsAreNeverAskedFor) {
   CGraphDataMgr fresh;
   PrepareMap(fresh);
-  fresh.confirmAdd = true;
+  fresh.SetConfirmAdd(true);
   const int asked = NativeQuestionCount();
   fresh.AddCornerPoints();
   EXPECT_EQ(NativeQuestionCount(), asked);
   EXPECT_EQ(fresh.points().Count(), 2);
-  EXPECT_TRUE(fresh.confirmAdd);
+  EXPECT_TRUE(fresh.confirmAdd());
 }
 
 TEST_F(ConfirmAdd, AskedImportGoesOneByOneToTheSameList) {

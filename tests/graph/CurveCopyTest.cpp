@@ -19,19 +19,18 @@ TEST(CurveCopy, CopiesOnlyWhenTheCurveChanged) {
   PrepareMap(map);
   map.SetScaleFlags(true, true);
   map.SetRange(20.0, 80.0, 20.0, 80.0);
-  map.xScale = 60.0 / 500.0;
-  map.yScale = 60.0 / -300.0;
+  map.SetScales(60.0 / 500.0, 60.0 / -300.0);
   std::vector<CurvePoint> out(CGraphDataMgr::kMaxPoints);
   std::uint16_t count = 99;
   std::uint64_t version = 0;
-  ASSERT_TRUE(map.TryCopyCurve(out.data(), count, version));  // version 0 always copies
+  ASSERT_TRUE(map.curve().TryCopyCurve(out.data(), count, version));  // version 0 always copies
   EXPECT_EQ(count, 0);
   const std::uint64_t empty = version;
-  EXPECT_FALSE(map.TryCopyCurve(out.data(), count, version));
+  EXPECT_FALSE(map.curve().TryCopyCurve(out.data(), count, version));
   EXPECT_EQ(version, empty);
 
   map.AddCornerPoints();
-  ASSERT_TRUE(map.TryCopyCurve(out.data(), count, version));
+  ASSERT_TRUE(map.curve().TryCopyCurve(out.data(), count, version));
   EXPECT_GT(version, empty);
   ASSERT_EQ(count, 2);
   EXPECT_DOUBLE_EQ(out[0].xLinear, 10.0);
@@ -76,12 +75,12 @@ TEST(CurveCopy, CopiesOnlyWhenTheCurveChanged) {
   for (const Edit& edit : edits) {
     const std::uint64_t before = version;
     edit.apply(map);
-    EXPECT_TRUE(map.TryCopyCurve(out.data(), count, version)) << edit.what;
+    EXPECT_TRUE(map.curve().TryCopyCurve(out.data(), count, version)) << edit.what;
     EXPECT_GT(version, before) << edit.what;
   }
 
   std::uint64_t same = version;
-  map.CopyCurve(out.data(), count, same);
+  map.curve().CopyCurve(out.data(), count, same);
   EXPECT_EQ(same, version);
   EXPECT_EQ(count, map.points().Count());
 }
@@ -107,7 +106,7 @@ TEST(CurveCopy, CopiesTakenDuringEditsAreWholeCurves) {
     std::uint16_t count = 0;
     std::uint64_t version = 0;
     while (!done.load()) {
-      if (!map.TryCopyCurve(out.data(), count, version)) continue;
+      if (!map.curve().TryCopyCurve(out.data(), count, version)) continue;
       ++copies;
       bool whole = count >= 2 && std::fabs(out[0].xLinear - 10.0) < 1e-6 &&
                    std::fabs(out[count - 1].xLinear - 22050.0) < 1e-6;

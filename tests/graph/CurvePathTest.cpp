@@ -23,8 +23,7 @@ void Load(CGraphDataMgr& map, bool log, const std::vector<XY>& hz) {
   if (log) {
     map.SetScaleFlags(true, true);
     map.SetRange(Db(10.0), Db(22050.0), Db(10.0), Db(22050.0));
-    map.xScale = (map.xMax - map.xMin) / (map.plot.right - map.plot.left);
-    map.yScale = (map.yMax - map.yMin) / (map.plot.top - map.plot.bottom);
+    map.SetPlotArea(map.axes().plot);
     for (XY& p : pairs) p = XY{Db(p.x), Db(p.y)};
   }
   PointArrayBlock block;

@@ -11,6 +11,7 @@
 
 #include "CurvePaintingWin.h"
 #include "graph/CGraphDataMgr.h"
+#include "graph/MapRenderer.h"
 
 namespace {
 
@@ -50,15 +51,16 @@ class GraphRendering : public ::testing::Test {
   // Drawn pixels outside the plot (grown by `margin`) and outside the strips of labels and titles. The
   // top Y label reaches a third of its height above its strip.
   int StrayPixels(LONG margin) const {
-    const LONG textHeight = (map.xLabelRect.bottom - map.xLabelRect.top - 5) / 2;
-    RECT yLabels = map.yLabelRect;
+    const LONG textHeight = (map.renderer()->xLabelRect().bottom - map.renderer()->xLabelRect().top - 5) / 2;
+    RECT yLabels = map.renderer()->yLabelRect();
     yLabels.top -= textHeight / 3;
     int stray = 0;
     for (LONG y = 0; y < kHeight; ++y)
       for (LONG x = 0; x < kWidth; ++x) {
-        if (At(x, y) == kWhite || Inside(Grown(map.plot, margin), x, y)) continue;
-        const bool inStrip = Inside(map.xLabelRect, x, y) || Inside(yLabels, x, y) ||
-                             Inside(map.yTitleRect, x, y) || Inside(map.readoutRect, x, y);
+        if (At(x, y) == kWhite || Inside(Grown(map.axes().plot, margin), x, y)) continue;
+        const bool inStrip = Inside(map.renderer()->xLabelRect(), x, y) || Inside(yLabels, x, y) ||
+                             Inside(map.renderer()->yTitleRect(), x, y) ||
+                             Inside(map.renderer()->readoutRect(), x, y);
         stray += !inStrip;
       }
     return stray;
@@ -72,20 +74,21 @@ class GraphRendering : public ::testing::Test {
 TEST_F(GraphRendering, EmptyListDrawsAxesAndADottedGridAnchoredAtTheMinimum) {
   LayOut();
   EXPECT_FALSE(map.Paint(&canvas.Dc()));
-  EXPECT_TRUE(map.curveChanged);
+  EXPECT_TRUE(map.curveChanged());
   pixels = canvas.Pixels();
-  const RECT& plot = map.plot;
+  const RECT& plot = map.axes().plot;
   for (LONG y = plot.top + 1; y <= plot.bottom; ++y) ASSERT_TRUE(Black(plot.left, y)) << "Y axis, row " << y;
   for (LONG x = plot.left; x < plot.right; ++x) ASSERT_TRUE(Black(x, plot.bottom)) << "X axis, column " << x;
 
   std::vector<LONG> columns, rows;
-  for (double x = plot.left + map.xStepPx; x < plot.right; x += map.xStepPx)
+  for (double x = plot.left + map.labels().xStepPx; x < plot.right; x += map.labels().xStepPx)
     columns.push_back(std::lround(std::trunc(x + 0.5)));
-  for (double y = plot.bottom + map.yStepPx; y > plot.top; y += map.yStepPx)
+  for (double y = plot.bottom + map.labels().yStepPx; y > plot.top; y += map.labels().yStepPx)
     rows.push_back(std::lround(std::trunc(y + 0.5)));
   ASSERT_GT(columns.size(), 5u);
   ASSERT_GT(rows.size(), 5u);
-  ASSERT_NE(map.xStepPx, std::floor(map.xStepPx));  // a step that is not whole shows where lines are anchored
+  ASSERT_NE(map.labels().xStepPx,
+            std::floor(map.labels().xStepPx));  // a step that is not whole shows where lines are anchored
   // Between the axis and the first horizontal line a vertical line is dotted: black on one of two rows.
   for (LONG x = plot.left + 1; x <= plot.right; ++x) {
     const bool line = std::find(columns.begin(), columns.end(), x) != columns.end();
@@ -105,7 +108,7 @@ TEST_F(GraphRendering, MarkerIsASixPixelBlackDisc) {
   map.Layout(&canvas.Dc(), canvas.Area());
   map.SetGridSteps(1e9, 1e9);  // no grid line near the point
   EXPECT_TRUE(map.Paint(&canvas.Dc()));
-  EXPECT_FALSE(map.curveChanged);
+  EXPECT_FALSE(map.curveChanged());
   pixels = canvas.Pixels();
   const LONG cx = map.points().At(0).xPixel, cy = map.points().At(0).yPixel;
   RECT box = {kWidth, kHeight, -1, -1};
@@ -144,7 +147,7 @@ TEST_P(AxisLabels, ShowTheirTextsWhereTheyAreMeasured) {
   Canvas expected(kWidth, kHeight);
   CDC& dc = expected.Dc();
   map.PrepareDC(&dc);
-  const CSelectObject font(dc, map.font);
+  const CSelectObject font(dc, map.renderer()->font());
   // Labels without their boxes, titles with them.
   bool boxes = false;
   auto text = [&](const wchar_t* s, LONG left, LONG top) {
@@ -156,56 +159,57 @@ TEST_P(AxisLabels, ShowTheirTextsWhereTheyAreMeasured) {
   const SIZE last = extent(L"22");
   for (std::size_t k = 0; k < c.texts.size(); ++k) {
     int column;
-    map.ValueToPixelX(map.xMin + static_cast<double>(k) * c.step, column);
-    text(c.texts[k], column - extent(c.texts[k]).cx / 2, map.xLabelRect.top);
+    map.ValueToPixelX(map.axes().xMin + static_cast<double>(k) * c.step, column);
+    text(c.texts[k], column - extent(c.texts[k]).cx / 2, map.renderer()->xLabelRect().top);
   }
   int right;
-  map.ValueToPixelX(map.xMax, right);
-  text(L"22", right - last.cx, map.xLabelRect.top);
+  map.ValueToPixelX(map.axes().xMax, right);
+  text(L"22", right - last.cx, map.renderer()->xLabelRect().top);
   RECT lowest = {};
   for (std::size_t k = 0; k < c.texts.size(); ++k) {
     int row;
-    map.ValueToPixelY(map.yMin + static_cast<double>(k) * c.step, row);
+    map.ValueToPixelY(map.axes().yMin + static_cast<double>(k) * c.step, row);
     const SIZE size = extent(c.texts[k]);
-    const LONG left = map.yLabelRect.right - size.cx, top = row - (k == 0 ? size.cy : size.cy / 3);
+    const LONG left = map.renderer()->yLabelRect().right - size.cx,
+               top = row - (k == 0 ? size.cy : size.cy / 3);
     text(c.texts[k], left, top);
     if (k == 0) lowest = {left, top, left + size.cx, top + size.cy};
   }
   int top;
-  map.ValueToPixelY(map.yMax, top);
-  text(L"22", map.yLabelRect.right - last.cx, top - last.cy / 3);
+  map.ValueToPixelY(map.axes().yMax, top);
+  text(L"22", map.renderer()->yLabelRect().right - last.cx, top - last.cy / 3);
   boxes = true;
   const SIZE x = extent(L"X"), y = extent(L"Y");
-  text(L"X", map.xLabelRect.right - x.cx, map.xLabelRect.bottom - x.cy);
-  text(L"Y", map.yLabelRect.left + 5, map.yLabelRect.top - y.cy / 3 - y.cy);
+  text(L"X", map.renderer()->xLabelRect().right - x.cx, map.renderer()->xLabelRect().bottom - x.cy);
+  text(L"Y", map.renderer()->yLabelRect().left + 5, map.renderer()->yLabelRect().top - y.cy / 3 - y.cy);
 
   const std::vector<std::uint32_t> want = expected.Pixels();
   int differing = 0;
   for (LONG row = 0; row < kHeight; ++row)
     for (LONG column = 0; column < kWidth; ++column)
-      if (!Inside(Grown(map.plot, map.markerRadius), column, row))
+      if (!Inside(Grown(map.axes().plot, map.markerRadius()), column, row))
         differing += want[static_cast<std::size_t>(row) * kWidth + column] != At(column, row);
   EXPECT_EQ(differing, 0);
 
   // The lowest Y label and the first X label show whole: every pixel each draws alone is there, but
   // where the plot (and a corner point's marker) lies.
   int first;
-  map.ValueToPixelX(map.xMin, first);
+  map.ValueToPixelX(map.axes().xMin, first);
   const SIZE firstSize = extent(c.texts[0]);
   const LONG firstLeft = first - firstSize.cx / 2;
-  for (const RECT box : {lowest, RECT{firstLeft, map.xLabelRect.top, firstLeft + firstSize.cx,
-                                      map.xLabelRect.top + firstSize.cy}}) {
+  for (const RECT box : {lowest, RECT{firstLeft, map.renderer()->xLabelRect().top, firstLeft + firstSize.cx,
+                                      map.renderer()->xLabelRect().top + firstSize.cy}}) {
     Canvas alone(kWidth, kHeight);
     map.PrepareDC(&alone.Dc());
     {
-      const CSelectObject aloneFont(alone.Dc(), map.font);
+      const CSelectObject aloneFont(alone.Dc(), map.renderer()->font());
       alone.Dc().TextOut(box.left, box.top, c.texts[0], static_cast<int>(wcslen(c.texts[0])));
     }
     const std::vector<std::uint32_t> drawn = alone.Pixels();
     int cut = 0;
     for (LONG row = box.top; row < box.bottom; ++row)
       for (LONG column = box.left; column < box.right; ++column)
-        if (!Inside(Grown(map.plot, map.markerRadius), column, row)) {
+        if (!Inside(Grown(map.axes().plot, map.markerRadius()), column, row)) {
           const std::uint32_t ink = drawn[static_cast<std::size_t>(row) * kWidth + column];
           cut += ink != kWhite && ink != At(column, row);
         }
@@ -233,25 +237,26 @@ TEST_F(GraphRendering, ReadoutShowsTheCursorsNumbersAndStaysWhenTheCursorLeaves)
   LayOut();
   map.Paint(&canvas.Dc());  // the first paint draws the labels over the read-out's line
   // Scales of whole numbers: the pixel 375 columns right of the axis and 10 rows up is (15000, 500).
-  const LONG columns = map.plot.right - map.plot.left, rows = map.plot.bottom - map.plot.top;
+  const LONG columns = map.axes().plot.right - map.axes().plot.left,
+             rows = map.axes().plot.bottom - map.axes().plot.top;
   map.SetRange(0.0, 40.0 * columns, 0.0, 50.0 * rows);
-  map.xScale = 40.0;
-  map.yScale = -50.0;
-  map.SetCursorPoint(POINT{map.plot.left + 375, map.plot.bottom - 10});
+  map.SetScales(40.0, -50.0);
+  map.SetCursorPoint(POINT{map.axes().plot.left + 375, map.axes().plot.bottom - 10});
   PaintAndRead();
-  EXPECT_FALSE(map.cursorPending);
+  EXPECT_FALSE(map.cursorPending());
 
   Canvas expected(kWidth, kHeight);
   map.PrepareDC(&expected.Dc());
   const wchar_t* const text = L"X : 15.00 ; Y : 0.50";
   {
-    const CSelectObject font(expected.Dc(), map.font);
+    const CSelectObject font(expected.Dc(), map.renderer()->font());
     const SIZE size = expected.Dc().GetTextExtent(text, static_cast<int>(wcslen(text)));
-    EXPECT_EQ(map.readoutRect.right - map.readoutRect.left, size.cx);
-    EXPECT_EQ(map.readoutRect.bottom - map.readoutRect.top, size.cy);
-    expected.Dc().TextOut(map.readoutRect.left, map.readoutRect.top, text, static_cast<int>(wcslen(text)));
+    EXPECT_EQ(map.renderer()->readoutRect().right - map.renderer()->readoutRect().left, size.cx);
+    EXPECT_EQ(map.renderer()->readoutRect().bottom - map.renderer()->readoutRect().top, size.cy);
+    expected.Dc().TextOut(map.renderer()->readoutRect().left, map.renderer()->readoutRect().top, text,
+                          static_cast<int>(wcslen(text)));
   }
-  const RECT shown = map.readoutRect;
+  const RECT shown = map.renderer()->readoutRect();
   auto readout = [&](const std::vector<std::uint32_t>& from) {
     std::vector<std::uint32_t> out;
     for (LONG y = shown.top; y < shown.bottom; ++y)
@@ -263,13 +268,13 @@ TEST_F(GraphRendering, ReadoutShowsTheCursorsNumbersAndStaysWhenTheCursorLeaves)
   ASSERT_EQ(readout(pixels), wanted);
 
   map.SetBandLines(0.0, 1000.0, 0.0, 600.0);  // 500 lies below the band
-  for (const POINT cursor :
-       {POINT{map.plot.left - 1, map.plot.bottom - 10}, POINT{map.plot.left + 375, map.plot.bottom - 10}}) {
+  for (const POINT cursor : {POINT{map.axes().plot.left - 1, map.axes().plot.bottom - 10},
+                             POINT{map.axes().plot.left + 375, map.axes().plot.bottom - 10}}) {
     map.SetCursorPoint(cursor);
     PaintAndRead();
-    EXPECT_FALSE(map.cursorPending);
+    EXPECT_FALSE(map.cursorPending());
     EXPECT_EQ(readout(pixels), wanted) << cursor.x;
-    EXPECT_EQ(map.readoutRect.right, shown.right);
+    EXPECT_EQ(map.renderer()->readoutRect().right, shown.right);
   }
 }
 
@@ -277,8 +282,8 @@ TEST_F(GraphRendering, ZeroRangeGivesScaleOne) {
   LoadCurve(map, kNoCurve);
   map.SetRange(100.0, 100.0, 50.0, 50.0);
   map.Layout(&canvas.Dc(), canvas.Area());
-  EXPECT_EQ(map.xScale, 1.0);
-  EXPECT_EQ(map.yScale, 1.0);
+  EXPECT_EQ(map.axes().xScale, 1.0);
+  EXPECT_EQ(map.axes().yScale, 1.0);
 }
 
 TEST_F(GraphRendering, BandLinesShowOnlyAfterSetBandLinesAndOnlyInThePlot) {
@@ -287,18 +292,18 @@ TEST_F(GraphRendering, BandLinesShowOnlyAfterSetBandLinesAndOnlyInThePlot) {
   const std::vector<std::uint32_t> plain = pixels;
   // Both lines start left of the plot, at x = 0 dB and where the lower one crosses y = 0.
   map.SetBandLines(0.5, 40.0, 0.5, 10.0);
-  map.curveChanged = true;
+  map.SetChangeFlags(true, map.labelsChanged());
   PaintAndRead();
   int changed = 0;
   for (LONG y = 0; y < kHeight; ++y)
     for (LONG x = 0; x < kWidth; ++x) {
       if (plain[static_cast<std::size_t>(y) * kWidth + x] == At(x, y)) continue;
       ++changed;
-      EXPECT_TRUE(Inside(map.plot, x, y)) << x << "," << y;
+      EXPECT_TRUE(Inside(map.axes().plot, x, y)) << x << "," << y;
     }
   EXPECT_GT(changed, 200);
-  map.SetRange(map.xMin, map.xMax, map.yMin, map.yMax);
-  map.curveChanged = true;
+  map.SetRange(map.axes().xMin, map.axes().xMax, map.axes().yMin, map.axes().yMax);
+  map.SetChangeFlags(true, map.labelsChanged());
   PaintAndRead();
   EXPECT_EQ(pixels, plain);
 }
@@ -311,7 +316,7 @@ TEST_F(GraphRendering, EveryDrawingLeavesTheSelectionsAsItFoundThem) {
   const CSelectObject selectedPen(canvas.Dc(), pen), selectedFont(canvas.Dc(), font);
   LayOut(CurveCase{"smooth", 100, CurveShape::kSmooth, false});
   map.SetBandLines(0.0, 20000.0, 0.0, 100.0);
-  map.SetCursorPoint(POINT{map.plot.left + 10, map.plot.bottom - 10});
+  map.SetCursorPoint(POINT{map.axes().plot.left + 10, map.axes().plot.bottom - 10});
   CGraphDataMgr& m = map;
   CDC* dc = &canvas.Dc();
   const std::vector<std::pair<const char*, std::function<void()>>> drawings = {{"Layout", [&] { m.Layout(dc, canvas.Area()); }},
@@ -342,7 +347,7 @@ TEST_P(FaultyValues, DrawOnlyInsideThePlotAndTheStrips) {
   const FaultCase& c = GetParam();
   map.SetScaleFlags(false, false);
   map.SetRangeMax(c.xMax, c.yMax);
-  map.xLabelScale = map.yLabelScale = 0.001;
+  map.SetLabelScales(0.001, 0.001);
   map.SetGridSteps(c.xStep, c.yStep);
   PointArrayBlock block;
   block.Resize(3);
@@ -351,11 +356,11 @@ TEST_P(FaultyValues, DrawOnlyInsideThePlotAndTheStrips) {
   block.At(2) = {c.xMax, c.yMax};
   map.ImportPoints(block);
   map.Layout(&canvas.Dc(), canvas.Area());
-  map.SetCursorPoint(POINT{map.plot.left + 1, map.plot.bottom - 1});
+  map.SetCursorPoint(POINT{map.axes().plot.left + 1, map.axes().plot.bottom - 1});
   PaintAndRead();
   map.DrawLabels(&canvas.Dc());
   pixels = canvas.Pixels();
-  EXPECT_EQ(StrayPixels(map.markerRadius), 0);
+  EXPECT_EQ(StrayPixels(map.markerRadius()), 0);
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -24,7 +24,7 @@ class MapEditing : public ::testing::Test {
     FillBlock(block, {{10, 10}, {5000, 5000}, {10000, 10000}, {15000, 15000}, {22050, 22050}});
     m.ImportPoints(block);
     ASSERT_EQ(m.points().Count(), 5);
-    m.curveChanged = false;
+    m.SetChangeFlags(false, m.labelsChanged());
   }
   static POINT PixelOf(const CGraphDataMgr& m, int index) {
     return POINT{m.points().At(index).xPixel, m.points().At(index).yPixel};
@@ -110,7 +110,7 @@ TEST_F(MapEditing, PressAddsAPointWhereNoneIsNearAndSelectsOtherwise) {
   POINT close = {PixelOf(1).x + 5, PixelOf(1).y - 5};
   EXPECT_EQ(map.SelectOrAddAtPixel(close), 1);
   EXPECT_EQ(map.points().Count(), 5);
-  EXPECT_FALSE(map.curveChanged);
+  EXPECT_FALSE(map.curveChanged());
 
   POINT free = {400, 60};
   const int added = map.SelectOrAddAtPixel(free);
@@ -118,7 +118,7 @@ TEST_F(MapEditing, PressAddsAPointWhereNoneIsNearAndSelectsOtherwise) {
   ASSERT_GE(added, 0);
   EXPECT_EQ(map.points().At(added).xPixel, 400);
   EXPECT_EQ(map.points().At(added).yPixel, 60);
-  EXPECT_TRUE(map.curveChanged);
+  EXPECT_TRUE(map.curveChanged());
 
   POINT outside = {10, 60};
   EXPECT_EQ(map.SelectOrAddAtPixel(outside), -1);
@@ -136,12 +136,12 @@ TEST_F(MapEditing, OnlyInteriorPointsAreDeleted) {
     map.DeletePoint(index);
     EXPECT_EQ(map.points().Count(), 5) << index;
   }
-  EXPECT_FALSE(map.curveChanged);
+  EXPECT_FALSE(map.curveChanged());
   POINT onLast = PixelOf(4);
   ASSERT_EQ(map.HitTest(onLast), 4);
   map.DeletePoint(2);
   EXPECT_EQ(Xs(), (std::vector<double>{10, 5000, 15000, 22050}));
-  EXPECT_TRUE(map.curveChanged);
+  EXPECT_TRUE(map.curveChanged());
 }
 
 TEST_F(MapEditing, DragBoundsKeepTheEndsOnTheAxesAndInteriorsBetweenNeighbours) {
@@ -164,12 +164,12 @@ TEST_F(MapEditing, DragBoundsKeepTheEndsOnTheAxesAndInteriorsBetweenNeighbours) 
     EXPECT_EQ(mouse.x, c.column) << c.index;
     EXPECT_EQ(p.yPixel, 200);
     EXPECT_EQ(p.xLinear, p.x);
-    EXPECT_TRUE(m.curveChanged);
+    EXPECT_TRUE(m.curveChanged());
   }
   int first = 0;
   POINT mouse = {300, 100};
   map.DragPoint(first, mouse);
-  EXPECT_EQ(map.points().At(0).x, map.xMin);
+  EXPECT_EQ(map.points().At(0).x, map.axes().xMin);
 
   CGraphDataMgr single;  // the only point may go anywhere in the plot
   PrepareMap(single);
@@ -189,7 +189,7 @@ TEST_F(MapEditing, DragStaysInThePlotAndTheBand) {
   map.DragPoint(index, mouse);
   EXPECT_EQ(map.points().At(2).yPixel, 20);
   EXPECT_EQ(mouse.y, 20);
-  EXPECT_NEAR(map.points().At(2).y, map.yMax, 1e-9);
+  EXPECT_NEAR(map.points().At(2).y, map.axes().yMax, 1e-9);
 
   map.SetBandLines(0.0, 15000.0, 0.0, 1000.0);
   for (POINT m : {POINT{300, 25}, POINT{300, 330}}) {
@@ -257,7 +257,7 @@ TEST_F(MapEditing, CancelledDragPutsBackThePointsValues) {
     int dragged = index;
     POINT mouse = {before.xPixel + 1, before.yPixel - 40};
     m.DragPoint(dragged, mouse);
-    m.curveChanged = false;
+    m.SetChangeFlags(false, m.labelsChanged());
     m.RestorePoint(index, before);
     const GraphPoint& after = m.points().At(index);
     EXPECT_EQ(after.x, before.x) << log;
@@ -266,27 +266,27 @@ TEST_F(MapEditing, CancelledDragPutsBackThePointsValues) {
     EXPECT_EQ(after.yLinear, before.yLinear) << log;
     EXPECT_EQ(after.xPixel, before.xPixel) << log;
     EXPECT_EQ(after.yPixel, before.yPixel) << log;
-    EXPECT_TRUE(m.curveChanged) << log;
+    EXPECT_TRUE(m.curveChanged()) << log;
   }
 
   map.SetCursorPoint(POINT{7, 8});
-  EXPECT_TRUE(map.cursorPending);
-  EXPECT_EQ(map.cursor.x, 7);
-  EXPECT_EQ(map.cursor.y, 8);
+  EXPECT_TRUE(map.cursorPending());
+  EXPECT_EQ(map.cursor().x, 7);
+  EXPECT_EQ(map.cursor().y, 8);
 }
 
 // A Top beyond the double range once in Hz (a dB scale switched to linear) makes the plot's scale
 // infinite, and the bottom row the value of no point: a drag or a move there leaves the point alone.
 TEST_F(MapEditing, AnEditToAPixelWithoutAValueKeepsThePoint) {
-  map.yScale = -std::numeric_limits<double>::infinity();
+  map.SetScales(map.axes().xScale, -std::numeric_limits<double>::infinity());
   const auto before = PointsOf(map);
   int index = 2;
-  POINT bottom = {PixelOf(2).x, map.plot.bottom};
+  POINT bottom = {PixelOf(2).x, map.axes().plot.bottom};
   map.DragPoint(index, bottom);
   EXPECT_EQ(PointsOf(map), before);
-  PlaceAtPixel(map, 2, POINT{PixelOf(2).x, map.plot.bottom});
+  PlaceAtPixel(map, 2, POINT{PixelOf(2).x, map.axes().plot.bottom});
   EXPECT_EQ(PointsOf(map), before);
-  POINT above = {PixelOf(2).x, map.plot.bottom - 10};
+  POINT above = {PixelOf(2).x, map.axes().plot.bottom - 10};
   map.DragPoint(index, above);  // an infinite value is a value: the band's top holds it
   EXPECT_EQ(map.points().At(2).y, 22050.0);
 }

@@ -13,9 +13,7 @@ inline void PrepareMap(CGraphDataMgr& map, double xMax = 22050.0, double yMax = 
                        RECT plot = {30, 20, 530, 320}) {
   map.SetScaleFlags(false, false);
   map.SetRangeMax(xMax, yMax);
-  map.plot = plot;
-  map.xScale = (map.xMax - map.xMin) / (plot.right - plot.left);
-  map.yScale = (map.yMax - map.yMin) / (plot.top - plot.bottom);
+  map.SetPlotArea(plot);
 }
 
 // Puts point `index` on a pixel with that pixel's values, free of every constraint of a drag.

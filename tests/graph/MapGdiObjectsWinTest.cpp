@@ -3,17 +3,17 @@
 
 #include <cwchar>
 
-#include "graph/CGraphDataMgr.h"
+#include "graph/MapRenderer.h"
 
 namespace {
 
 TEST(MapGdiObjects, PensAndFontAreRealGdiObjects) {
-  CGraphDataMgr map;
+  const MapRenderer renderer;
   struct Case {
     const CPen* pen;
     UINT style;
   };
-  for (const Case& c : {Case{&map.dashPen, PS_DASH}, Case{&map.dotPen, PS_DOT}}) {
+  for (const Case& c : {Case{&renderer.dashPen(), PS_DASH}, Case{&renderer.dotPen(), PS_DOT}}) {
     LOGPEN logPen = {};
     ASSERT_EQ(::GetObjectW(c.pen->GetSafeHandle(), sizeof(logPen), &logPen),
               static_cast<int>(sizeof(logPen)));
@@ -22,7 +22,7 @@ TEST(MapGdiObjects, PensAndFontAreRealGdiObjects) {
     EXPECT_EQ(logPen.lopnColor, RGB(0, 0, 0));
   }
   LOGFONTW logFont = {};
-  ASSERT_EQ(::GetObjectW(map.font.GetSafeHandle(), sizeof(logFont), &logFont),
+  ASSERT_EQ(::GetObjectW(renderer.font().GetSafeHandle(), sizeof(logFont), &logFont),
             static_cast<int>(sizeof(logFont)));
   EXPECT_STREQ(logFont.lfFaceName, L"MyFont");
   HDC screen = ::GetDC(nullptr);

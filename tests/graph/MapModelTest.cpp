@@ -19,39 +19,37 @@ TEST(MapModel, ConstructionSetsTheDefaults) {
   CGraphDataMgr map;
   EXPECT_TRUE(map.IsEmpty());
   EXPECT_EQ(map.points().Data(), nullptr);
-  EXPECT_FALSE(map.logX);
-  EXPECT_FALSE(map.logY);
-  EXPECT_EQ(map.xScale, 1.0);
-  EXPECT_EQ(map.yScale, 1.0);
-  EXPECT_TRUE(map.showBand);
-  EXPECT_EQ(map.markerRadius, 3);
-  EXPECT_FALSE(map.confirmAdd);
-  EXPECT_EQ(map.xTitle, CString(L"X"));
-  EXPECT_EQ(map.yTitle, CString(L"Y"));
-  EXPECT_EQ(map.xLabelScale, 100.0);
-  EXPECT_EQ(map.yLabelScale, 100.0);
-  EXPECT_FALSE(map.curveChanged);
-  EXPECT_FALSE(map.labelsChanged);
-  EXPECT_FALSE(map.font.IsNull());
-  EXPECT_FALSE(map.dashPen.IsNull());
-  EXPECT_FALSE(map.dotPen.IsNull());
+  EXPECT_FALSE(map.axes().logX);
+  EXPECT_FALSE(map.axes().logY);
+  EXPECT_EQ(map.axes().xScale, 1.0);
+  EXPECT_EQ(map.axes().yScale, 1.0);
+  EXPECT_TRUE(map.band().show);
+  EXPECT_EQ(map.markerRadius(), 3);
+  EXPECT_FALSE(map.confirmAdd());
+  EXPECT_EQ(map.labels().xTitle, CString(L"X"));
+  EXPECT_EQ(map.labels().yTitle, CString(L"Y"));
+  EXPECT_EQ(map.labels().xLabelScale, 100.0);
+  EXPECT_EQ(map.labels().yLabelScale, 100.0);
+  EXPECT_FALSE(map.curveChanged());
+  EXPECT_FALSE(map.labelsChanged());
+  EXPECT_EQ(map.renderer(), nullptr);  // a map that is never drawn makes no GDI object
 }
 
 TEST(MapModel, SetRangeFillsLinearCopiesAndResetsTheBand) {
   CGraphDataMgr map;
   map.SetBandLines(1.0, 2.0, 3.0, 4.0);
-  EXPECT_TRUE(map.showBand);
+  EXPECT_TRUE(map.band().show);
   map.SetScaleFlags(true, false);
   map.SetRange(20.0, 80.0, 10.0, 500.0);
-  EXPECT_FALSE(map.showBand);
-  EXPECT_DOUBLE_EQ(map.xMinLinear, 10.0);
-  EXPECT_DOUBLE_EQ(map.xMaxLinear, 10000.0);
-  EXPECT_EQ(map.yMinLinear, 10.0);
-  EXPECT_EQ(map.yMaxLinear, 500.0);
-  EXPECT_EQ(map.upperSlope, 0.0);
-  EXPECT_EQ(map.upperOffset, 500.0);
-  EXPECT_EQ(map.lowerSlope, 0.0);
-  EXPECT_EQ(map.lowerOffset, 10.0);
+  EXPECT_FALSE(map.band().show);
+  EXPECT_DOUBLE_EQ(map.axes().xMinLinear, 10.0);
+  EXPECT_DOUBLE_EQ(map.axes().xMaxLinear, 10000.0);
+  EXPECT_EQ(map.axes().yMinLinear, 10.0);
+  EXPECT_EQ(map.axes().yMaxLinear, 500.0);
+  EXPECT_EQ(map.band().upperSlope, 0.0);
+  EXPECT_EQ(map.band().upperOffset, 500.0);
+  EXPECT_EQ(map.band().lowerSlope, 0.0);
+  EXPECT_EQ(map.band().lowerOffset, 10.0);
   map.SetRangeMax(22050.0, 11025.0);
   double a, b, c, d;
   map.GetRange(a, b, c, d);
@@ -65,14 +63,14 @@ TEST(MapModel, StepsAndTitlesMarkTheLabels) {
   CGraphDataMgr map;
   PrepareMap(map, 22050.0, 22050.0, RECT{0, 0, 500, 300});
   map.SetGridSteps(2000.0, 2000.0);
-  EXPECT_TRUE(map.labelsChanged);
-  EXPECT_DOUBLE_EQ(map.xStepPx, 2000.0 / 44.08);
-  EXPECT_LT(map.yStepPx, 0.0);
-  map.labelsChanged = false;
+  EXPECT_TRUE(map.labelsChanged());
+  EXPECT_DOUBLE_EQ(map.labels().xStepPx, 2000.0 / 44.08);
+  EXPECT_LT(map.labels().yStepPx, 0.0);
+  map.SetChangeFlags(map.curveChanged(), false);
   map.SetAxisTitles(L"In", L"Out");
-  EXPECT_TRUE(map.labelsChanged);
-  EXPECT_EQ(map.xTitle, CString(L"In"));
-  EXPECT_EQ(map.yTitle, CString(L"Out"));
+  EXPECT_TRUE(map.labelsChanged());
+  EXPECT_EQ(map.labels().xTitle, CString(L"In"));
+  EXPECT_EQ(map.labels().yTitle, CString(L"Out"));
 }
 
 TEST(MapModel, ValuesMapToPixelsOfAFiveHundredColumnPlot) {
@@ -83,7 +81,7 @@ TEST(MapModel, ValuesMapToPixelsOfAFiveHundredColumnPlot) {
     int column;
     int row;
   };
-  const double xUnit = map.xScale;
+  const double xUnit = map.axes().xScale;
   for (const Case& c : {Case{10.0, 30, 320}, Case{22050.0, 529, 21}, Case{10.0 + xUnit, 30, 320},
                         Case{10.0 + 2 * xUnit, 31, 320}, Case{5.0, 30, 320}, Case{-100.0, 28, 0}}) {
     int column = 0;
@@ -148,25 +146,23 @@ TEST(MapModel, CopyFromDuplicatesTheModelButNotTheGdiObjects) {
   source.SetScaleFlags(true, true);
   source.SetRange(20.0, 86.0, 20.0, 83.0);
   source.SetAxisTitles(L"Input", L"Output");
-  source.xLabelScale = 0.001;
-  source.yLabelScale = 0.002;
+  source.SetLabelScales(0.001, 0.002);
   source.AddCornerPoints();
   GraphPoint mid = {50.0, 60.0, 0.0, 0.0, 0, 0};
   source.InsertPoint(mid);
 
   CGraphDataMgr copy;
-  const HGDIOBJ copyFont = copy.font.GetSafeHandle();
   copy.CopyFrom(source);
-  EXPECT_EQ(copy.logX, true);
-  EXPECT_EQ(copy.logY, true);
-  EXPECT_EQ(copy.xMax, 86.0);
-  EXPECT_EQ(copy.yMaxLinear, source.yMaxLinear);
-  EXPECT_EQ(copy.plot.right, source.plot.right);
-  EXPECT_EQ(copy.xTitle, CString(L"Input"));
-  EXPECT_EQ(copy.yTitle, CString(L"Output"));
-  EXPECT_EQ(copy.xLabelScale, 0.001);
-  EXPECT_EQ(copy.yLabelScale, 0.002);
-  EXPECT_EQ(copy.font.GetSafeHandle(), copyFont);
+  EXPECT_EQ(copy.axes().logX, true);
+  EXPECT_EQ(copy.axes().logY, true);
+  EXPECT_EQ(copy.axes().xMax, 86.0);
+  EXPECT_EQ(copy.axes().yMaxLinear, source.axes().yMaxLinear);
+  EXPECT_EQ(copy.axes().plot.right, source.axes().plot.right);
+  EXPECT_EQ(copy.labels().xTitle, CString(L"Input"));
+  EXPECT_EQ(copy.labels().yTitle, CString(L"Output"));
+  EXPECT_EQ(copy.labels().xLabelScale, 0.001);
+  EXPECT_EQ(copy.labels().yLabelScale, 0.002);
+  EXPECT_EQ(copy.renderer(), nullptr);
   EXPECT_EQ(veltrane::graph::test::PointsOf(copy), veltrane::graph::test::PointsOf(source));
   ASSERT_EQ(copy.points().Count(), 3);
   EXPECT_DOUBLE_EQ(copy.points().At(1).xLinear, std::pow(10.0, 50.0 / 20.0));
@@ -174,7 +170,7 @@ TEST(MapModel, CopyFromDuplicatesTheModelButNotTheGdiObjects) {
   copy.DeletePoint(1);
   copy.SetAxisTitles(L"a", L"b");
   EXPECT_EQ(source.points().Count(), 3);
-  EXPECT_EQ(source.xTitle, CString(L"Input"));
+  EXPECT_EQ(source.labels().xTitle, CString(L"Input"));
 }
 
 }  // namespace

@@ -46,14 +46,14 @@ void ImportOneByOne(CGraphDataMgr& map, const std::vector<XY>& pairs) {
     map.AddCornerPoints();
     return;
   }
-  if (map.points().At(0).x > map.xMin + map.xScale) {
-    GraphPoint p = {map.xMin, map.yMin, 0.0, 0.0, 0, 0};
+  if (map.points().At(0).x > map.axes().xMin + map.axes().xScale) {
+    GraphPoint p = {map.axes().xMin, map.axes().yMin, 0.0, 0.0, 0, 0};
     map.ValueToPixelX(p.x, p.xPixel);
     map.ValueToPixelY(p.y, p.yPixel);
     map.InsertPoint(p);
   }
-  if (map.points().At(map.points().Count() - 1u).x < map.xMax - map.xScale) {
-    GraphPoint p = {map.xMax, map.yMax, 0.0, 0.0, 0, 0};
+  if (map.points().At(map.points().Count() - 1u).x < map.axes().xMax - map.axes().xScale) {
+    GraphPoint p = {map.axes().xMax, map.axes().yMax, 0.0, 0.0, 0, 0};
     map.ValueToPixelX(p.x, p.xPixel);
     map.ValueToPixelY(p.y, p.yPixel);
     map.InsertPoint(p);
@@ -65,7 +65,7 @@ void ExpectSameRecords(const CGraphDataMgr& a, const CGraphDataMgr& b) {
   if (a.points().Count() != 0) {
     EXPECT_EQ(std::memcmp(a.points().Data(), b.points().Data(), a.points().Count() * sizeof(GraphPoint)), 0);
   }
-  EXPECT_EQ(a.curveChanged, b.curveChanged);
+  EXPECT_EQ(a.curveChanged(), b.curveChanged());
 }
 
 TEST(PointInsertion, EmptyOrSinglePairLoadsTheTwoCorners) {
@@ -87,7 +87,7 @@ TEST(PointInsertion, EmptyOrSinglePairLoadsTheTwoCorners) {
     map.SetRangeMax(c.right, c.top);
     Import(map, c.stored);
     EXPECT_EQ(PointsOf(map), (std::vector<XY>{{10.0, 10.0}, {c.right, c.top}})) << c.db;
-    EXPECT_TRUE(map.curveChanged);
+    EXPECT_TRUE(map.curveChanged());
   }
 }
 
@@ -100,7 +100,7 @@ TEST(PointInsertion, StoredValuesAreClampedAndEndsCompleted) {
   };
   CGraphDataMgr probe;
   PrepareMap(probe);
-  const double u = probe.xScale;  // one pixel's worth of x
+  const double u = probe.axes().xScale;  // one pixel's worth of x
   const std::vector<Case> cases = {
       {"x below 10, y above Top",
        {{5.0, 100.0}, {1000.0, 30000.0}, {22050.0, 22050.0}},
@@ -199,11 +199,11 @@ TEST(PointInsertion, InsertPointPlacesByX) {
     CGraphDataMgr map;
     PrepareMap(map, 200.0, 200.0);
     Import(map, start);
-    map.curveChanged = false;
+    map.SetChangeFlags(false, map.labelsChanged());
     GraphPoint p = {c.point.x, c.point.y, 0.0, 0.0, 0, 0};
     EXPECT_EQ(map.InsertPoint(p), c.index) << c.what;
     EXPECT_EQ(PointsOf(map), c.after) << c.what;
-    EXPECT_TRUE(map.curveChanged) << c.what;
+    EXPECT_TRUE(map.curveChanged()) << c.what;
   }
   CGraphDataMgr map;
   GraphPoint p = {1.0, 2.0, 0.0, 0.0, 0, 0};
@@ -220,11 +220,11 @@ TEST(PointInsertion, AFullListRefusesAndChangesNothing) {
   pairs.back().x = 1e6;
   Import(map, pairs);
   ASSERT_EQ(map.points().Count(), CGraphDataMgr::kMaxPoints);
-  map.curveChanged = false;
+  map.SetChangeFlags(false, map.labelsChanged());
   GraphPoint p = {500.5, 30.0, 0.0, 0.0, 0, 0};
   EXPECT_EQ(map.InsertPoint(p), -1);
   EXPECT_EQ(map.points().Count(), CGraphDataMgr::kMaxPoints);
-  EXPECT_FALSE(map.curveChanged);
+  EXPECT_FALSE(map.curveChanged());
   Import(map, {{600.5, 1.0}, {700.5, 2.0}});
   EXPECT_EQ(map.points().Count(), CGraphDataMgr::kMaxPoints);
   EXPECT_EQ(map.points().At(590).x, 600.0);
@@ -253,7 +253,7 @@ TEST(PointInsertion, BulkImportEqualsInsertingOneByOne) {
         map->InsertPoint(p);
         if (round % 2 == 0) PlaceAtPixel(*map, 1, POINT{2, 300});  // an unsorted list
       }
-      map->curveChanged = false;
+      map->SetChangeFlags(false, map->labelsChanged());
     }
     Import(bulk, pairs);
     ImportOneByOne(reference, pairs);

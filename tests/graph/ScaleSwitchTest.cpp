@@ -23,8 +23,7 @@ class ScaleSwitch : public ::testing::Test {
     PointArrayBlock block;
     FillBlock(block, {{10, 10}, {100, 2000}, {1000, 500}, {15000, 20000}, {22050, 22050}});
     map.ImportPoints(block);
-    map.curveChanged = false;
-    map.labelsChanged = false;
+    map.SetChangeFlags(false, false);
   }
   CGraphDataMgr map;
 };
@@ -32,18 +31,18 @@ class ScaleSwitch : public ::testing::Test {
 TEST_F(ScaleSwitch, DbAndBackConvertsRangeAndPoints) {
   const std::vector<XY> linear = PointsOf(map);
   map.SetScaleMode(true, true);
-  EXPECT_TRUE(map.logX);
-  EXPECT_TRUE(map.logY);
-  EXPECT_DOUBLE_EQ(map.xMin, 20.0);
-  EXPECT_DOUBLE_EQ(map.yMin, 20.0);
-  EXPECT_DOUBLE_EQ(map.xMax, kTopDb);
-  EXPECT_DOUBLE_EQ(map.yMax, kTopDb);
-  EXPECT_NEAR(map.xMaxLinear, 22050.0, 1e-9);
-  EXPECT_DOUBLE_EQ(map.xScale, (kTopDb - 20.0) / 500.0);
-  EXPECT_DOUBLE_EQ(map.yScale, (kTopDb - 20.0) / -300.0);
-  EXPECT_FALSE(map.showBand);
-  EXPECT_TRUE(map.curveChanged);
-  EXPECT_TRUE(map.labelsChanged);
+  EXPECT_TRUE(map.axes().logX);
+  EXPECT_TRUE(map.axes().logY);
+  EXPECT_DOUBLE_EQ(map.axes().xMin, 20.0);
+  EXPECT_DOUBLE_EQ(map.axes().yMin, 20.0);
+  EXPECT_DOUBLE_EQ(map.axes().xMax, kTopDb);
+  EXPECT_DOUBLE_EQ(map.axes().yMax, kTopDb);
+  EXPECT_NEAR(map.axes().xMaxLinear, 22050.0, 1e-9);
+  EXPECT_DOUBLE_EQ(map.axes().xScale, (kTopDb - 20.0) / 500.0);
+  EXPECT_DOUBLE_EQ(map.axes().yScale, (kTopDb - 20.0) / -300.0);
+  EXPECT_FALSE(map.band().show);
+  EXPECT_TRUE(map.curveChanged());
+  EXPECT_TRUE(map.labelsChanged());
   const std::vector<XY> db = PointsOf(map);
   ASSERT_EQ(db.size(), linear.size());
   for (std::size_t i = 0; i < db.size(); ++i) {
@@ -56,9 +55,9 @@ TEST_F(ScaleSwitch, DbAndBackConvertsRangeAndPoints) {
   }
 
   map.SetScaleMode(false, false);
-  EXPECT_NEAR(map.xMin, 10.0, 1e-12);
-  EXPECT_NEAR(map.xMax, 22050.0, 1e-9);
-  EXPECT_NEAR(map.yMax, 22050.0, 1e-9);
+  EXPECT_NEAR(map.axes().xMin, 10.0, 1e-12);
+  EXPECT_NEAR(map.axes().xMax, 22050.0, 1e-9);
+  EXPECT_NEAR(map.axes().yMax, 22050.0, 1e-9);
   const std::vector<XY> back = PointsOf(map);
   ASSERT_EQ(back.size(), linear.size());
   for (std::size_t i = 0; i < back.size(); ++i) {
@@ -69,9 +68,9 @@ TEST_F(ScaleSwitch, DbAndBackConvertsRangeAndPoints) {
 
 TEST_F(ScaleSwitch, SameModeChangesNothing) {
   map.SetScaleMode(false, false);
-  EXPECT_FALSE(map.curveChanged);
-  EXPECT_FALSE(map.labelsChanged);
-  EXPECT_EQ(map.xMax, 22050.0);
+  EXPECT_FALSE(map.curveChanged());
+  EXPECT_FALSE(map.labelsChanged());
+  EXPECT_EQ(map.axes().xMax, 22050.0);
 }
 
 TEST_F(ScaleSwitch, PointConversionRules) {
@@ -90,11 +89,11 @@ TEST_F(ScaleSwitch, PointConversionRules) {
 
 TEST_F(ScaleSwitch, ZeroXIsRaisedToTheNewMinimum) {
   // A pixel left of the plot, at 10 Hz a pixel, is x = 0.
-  map.xScale = 10.0;
-  PlaceAtPixel(map, 0, POINT{map.plot.left - 1, map.plot.bottom});
+  map.SetScales(10.0, map.axes().yScale);
+  PlaceAtPixel(map, 0, POINT{map.axes().plot.left - 1, map.axes().plot.bottom});
   ASSERT_EQ(map.points().At(0).x, 0.0);
   map.SetScaleMode(true, true);
-  EXPECT_EQ(map.points().At(0).x, map.xMin);
+  EXPECT_EQ(map.points().At(0).x, map.axes().xMin);
   EXPECT_DOUBLE_EQ(map.points().At(0).y, 20.0);
 }
 
@@ -102,8 +101,8 @@ TEST_F(ScaleSwitch, AnEmptyPlotKeepsTheScales) {
   CGraphDataMgr fresh;
   fresh.SetRangeMax(22050.0, 22050.0);
   fresh.SetScaleMode(true, true);
-  EXPECT_EQ(fresh.xScale, 1.0);
-  EXPECT_EQ(fresh.yScale, 1.0);
+  EXPECT_EQ(fresh.axes().xScale, 1.0);
+  EXPECT_EQ(fresh.axes().yScale, 1.0);
   ASSERT_EQ(fresh.points().Count(), 2);
   EXPECT_DOUBLE_EQ(fresh.points().At(0).x, 20.0);
   EXPECT_DOUBLE_EQ(fresh.points().At(1).y, kTopDb);

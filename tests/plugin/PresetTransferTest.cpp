@@ -50,16 +50,16 @@ TEST(PresetTransfer, NoLocationGivesTheDefaultsAndTheCornerPoints) {
   EXPECT_EQ(target.settings.LogYStep, 10.0);
   EXPECT_EQ(target.settings.LinXStep, 2000.0);
   EXPECT_EQ(target.settings.LinYStep, 2000.0);
-  EXPECT_FALSE(target.map.logX);
-  EXPECT_FALSE(target.map.logY);
+  EXPECT_FALSE(target.map.axes().logX);
+  EXPECT_FALSE(target.map.axes().logY);
   double xMin, xMax, yMin, yMax;
   target.map.GetRange(xMin, xMax, yMin, yMax);
   EXPECT_EQ(xMin, 10.0);
   EXPECT_EQ(xMax, 22050.0);
   EXPECT_EQ(yMin, 10.0);
   EXPECT_EQ(yMax, 22050.0);
-  EXPECT_EQ(target.map.xLabelScale, 0.001);
-  EXPECT_EQ(target.map.yLabelScale, 0.001);
+  EXPECT_EQ(target.map.labels().xLabelScale, 0.001);
+  EXPECT_EQ(target.map.labels().yLabelScale, 0.001);
   EXPECT_EQ(MapPoints(target), (Pairs{{10.0, 10.0}, {22050.0, 22050.0}}));
 }
 
@@ -110,7 +110,7 @@ TEST(PresetTransfer, SaveWritesTheTenValuesInOrderAndLoadRestoresThem) {
   EXPECT_EQ(loaded.settings.isDB_Scale, 0xFFFFFFFFu);
   EXPECT_EQ(loaded.settings.Left, 1e-5);
   EXPECT_EQ(loaded.settings.LinXStep, 1500000.0);
-  EXPECT_TRUE(loaded.map.logX);
+  EXPECT_TRUE(loaded.map.axes().logX);
   EXPECT_EQ(MapPoints(loaded), MapPoints(saved));
 }
 

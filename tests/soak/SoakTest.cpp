@@ -29,12 +29,7 @@ long HopsToRun() {
 }
 
 // The map as the plot window lays it out: 500 x 300 pixels.
-void LayOut(CGraphDataMgr& map) {
-  map.plot = RECT{30, 20, 530, 320};
-  map.xScale = (map.xMax - map.xMin) / 500.0;
-  map.yScale = (map.yMax - map.yMin) / -300.0;
-  map.RecomputePixels();
-}
+void LayOut(CGraphDataMgr& map) { map.SetPlotArea(RECT{30, 20, 530, 320}); }
 
 // One gesture of a user on the plot: a drag, a cancelled drag, a deletion, or a switch of the scale.
 // The curve stays short: a soak of the engine's fallback for folded curves would be a benchmark.
@@ -63,8 +58,8 @@ void Gesture(CGraphDataMgr& map, std::mt19937& random) {
     const int index = map.HitTest(at);
     if (index >= 0) map.DeletePoint(index);
   } else {
-    map.SetScaleMode(!map.logX, !map.logX);
-    map.SetGridSteps(map.logX ? 10.0 : 2000.0, map.logX ? 10.0 : 2000.0);
+    map.SetScaleMode(!map.axes().logX, !map.axes().logX);
+    map.SetGridSteps(map.axes().logX ? 10.0 : 2000.0, map.axes().logX ? 10.0 : 2000.0);
   }
   while (map.points().Count() > 12)
     map.DeletePoint(1 + static_cast<int>(random() % (map.points().Count() - 2)));

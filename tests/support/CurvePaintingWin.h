@@ -60,7 +60,7 @@ class Canvas {
 // and then its segment to the point before, line by line along its path; then the first point's marker.
 inline void DrawCurveLiterally(CDC& dc, const CGraphDataMgr& map) {
   const std::size_t count = map.points().Count();
-  const int r = map.markerRadius;
+  const int r = map.markerRadius();
   auto marker = [&](const GraphPoint& p) {
     dc.Ellipse(p.xPixel - r, p.yPixel - r, p.xPixel + r, p.yPixel + r);
   };
@@ -102,7 +102,7 @@ inline void LoadCurve(CGraphDataMgr& map, const CurveCase& c) {
   } else {
     map.SetRangeMax(22050.0, 22050.0);
   }
-  map.xLabelScale = map.yLabelScale = 0.001;
+  map.SetLabelScales(0.001, 0.001);
   map.SetGridSteps(c.db ? 10.0 : 2000.0, c.db ? 10.0 : 2000.0);
   if (c.count == 0) return;
   std::mt19937 random(17);
@@ -114,16 +114,19 @@ inline void LoadCurve(CGraphDataMgr& map, const CurveCase& c) {
     double u = std::pow(t, 1.3);
     if (c.shape == CurveShape::kNoisy && k > 0 && k < c.count - 1) u = unit(random);
     if (c.shape == CurveShape::kZigzag && k > 0 && k < c.count - 1) u = k % 2;
-    double x = map.xMin + (map.xMax - map.xMin) * t;
+    double x = map.axes().xMin + (map.axes().xMax - map.axes().xMin) * t;
     if (c.shape == CurveShape::kClustered && k > c.count / 4 && k < 3 * c.count / 4) {
-      x = map.xMin + (map.xMax - map.xMin) * (0.5 + 1e-9 * k);  // all within a pixel or two
+      x = map.axes().xMin +
+          (map.axes().xMax - map.axes().xMin) * (0.5 + 1e-9 * k);  // all within a pixel or two
       u = 0.5;
     }
     if (c.shape == CurveShape::kSpans) {
       u = k == 0 ? 1.0 : k == c.count - 1 ? 0.0 : 0.3;
-      if (k > 0 && k < c.count - 1) x = map.xMin + (map.xMax - map.xMin) * (0.6 + 1e-12 * k);
+      if (k > 0 && k < c.count - 1)
+        x = map.axes().xMin + (map.axes().xMax - map.axes().xMin) * (0.6 + 1e-12 * k);
     }
-    block.At(static_cast<std::size_t>(k)) = PointArrayBlock::Pair{x, map.yMin + (map.yMax - map.yMin) * u};
+    block.At(static_cast<std::size_t>(k)) =
+        PointArrayBlock::Pair{x, map.axes().yMin + (map.axes().yMax - map.axes().yMin) * u};
   }
   map.ImportPoints(block);
 }

@@ -21,7 +21,7 @@ inline void SetCurve(CGraphDataMgr& map, const std::vector<CurvePoint>& points) 
 // A map and the stream that reads its curve, as an instance holds them.
 struct Engine {
   CGraphDataMgr map;
-  dsp::SpectralStream stream{map};
+  dsp::SpectralStream stream{map.curve()};
 };
 
 // Every set of frame kernels this CPU runs, the plain one first.

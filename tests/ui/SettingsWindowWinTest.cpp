@@ -104,7 +104,7 @@ class SettingsWindow : public ::testing::Test {
     return POINT{p.xPixel, p.yPixel};
   }
   POINT PlotCentre() {
-    const RECT& r = Map().plot;
+    const RECT& r = Map().axes().plot;
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
   // A point added in the middle of the plot, dropped where it was made.
@@ -140,7 +140,7 @@ TEST_F(SettingsWindow, APressAwayFromThePointsAddsOneAndDragsIt) {
   EXPECT_TRUE(notices.empty());  // sent messages run at once; the notice is posted for later
 
   // Dragged far to the left: it stops at its left neighbour's column.
-  Mouse(WM_MOUSEMOVE, POINT{Map().plot.left - 50, centre.y}, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, POINT{Map().axes().plot.left - 50, centre.y}, MK_LBUTTON);
   EXPECT_GE(PixelOf(1).x, PixelOf(0).x);
   Mouse(WM_MOUSEMOVE, POINT{centre.x + 20, centre.y - 20}, MK_LBUTTON);
   Mouse(WM_LBUTTONUP, POINT{centre.x + 20, centre.y - 20});
@@ -197,7 +197,7 @@ TEST_F(SettingsWindow, CtrlClickAndRightClickDeleteInteriorPointsOnly) {
     notices.clear();
     Mouse(message, PixelOf(0), flags);  // the ends stay
     Mouse(message, PixelOf(2), flags);
-    Mouse(message, POINT{PixelOf(1).x, Map().plot.top + 2}, flags);  // empty space
+    Mouse(message, POINT{PixelOf(1).x, Map().axes().plot.top + 2}, flags);  // empty space
     EXPECT_EQ(Count(), 3);
     EXPECT_TRUE(Served().empty());
     Mouse(message, PixelOf(1), flags);
@@ -214,13 +214,13 @@ TEST_F(SettingsWindow, AMoveWithoutAButtonOnlyUpdatesTheReadout) {
   Mouse(WM_LBUTTONUP, PlotCentre());  // a release without a drag posts only when the curve changed
   EXPECT_EQ(Map().points().Count(), count);
   EXPECT_TRUE(Served().empty());
-  EXPECT_EQ(Map().cursor.x, PlotCentre().x);
+  EXPECT_EQ(Map().cursor().x, PlotCentre().x);
 }
 
 // The map may ask before it adds: Yes adds and drags, No leaves everything as it was.
 TEST_F(SettingsWindow, TheAddQuestionDecidesWhetherAPointIsAdded) {
   Open();
-  Map().confirmAdd = true;
+  Map().SetConfirmAdd(true);
   for (const int answer : {IDNO, IDYES}) {
     std::atomic<bool> answered{false};
     std::thread user([&] {
@@ -265,16 +265,16 @@ TEST_F(SettingsWindow, OpeningAppliesTheStoredScale) {
     EXPECT_EQ(::SendMessageW(::GetDlgItem(dialog, IDC_LOG_SCALE), BM_GETCHECK, 0, 0),
               static_cast<LRESULT>(c.box));
     EXPECT_EQ(settings.isDB_Scale, c.log ? 1u : 0u);
-    EXPECT_EQ(Map().logX, c.log);
-    EXPECT_EQ(Map().logY, c.log);
-    EXPECT_EQ(Map().xStep, c.log ? settings.LogXStep : settings.LinXStep);
-    EXPECT_EQ(Map().yStep, c.log ? settings.LogYStep : settings.LinYStep);
-    EXPECT_STREQ(Map().xTitle.GetString(), c.xTitle);
+    EXPECT_EQ(Map().axes().logX, c.log);
+    EXPECT_EQ(Map().axes().logY, c.log);
+    EXPECT_EQ(Map().labels().xStep, c.log ? settings.LogXStep : settings.LinXStep);
+    EXPECT_EQ(Map().labels().yStep, c.log ? settings.LogYStep : settings.LinYStep);
+    EXPECT_STREQ(Map().labels().xTitle.GetString(), c.xTitle);
     // The range is written back from the map.
-    EXPECT_EQ(settings.Left, Map().xMin);
-    EXPECT_EQ(settings.Right, Map().xMax);
-    EXPECT_EQ(settings.Bottom, Map().yMin);
-    EXPECT_EQ(settings.Top, Map().yMax);
+    EXPECT_EQ(settings.Left, Map().axes().xMin);
+    EXPECT_EQ(settings.Right, Map().axes().xMax);
+    EXPECT_EQ(settings.Bottom, Map().axes().yMin);
+    EXPECT_EQ(settings.Top, Map().axes().yMax);
     ::DestroyWindow(dialog);
     dialog = nullptr;
   }
@@ -296,7 +296,7 @@ TEST_F(SettingsWindow, EachLogScaleClickPostsOnceAndANewWindowShowsTheScale) {
   HWND box = ::GetDlgItem(dialog, IDC_LOG_SCALE);
   ::SendMessageW(box, BM_CLICK, 0, 0);
   EXPECT_EQ(instance->Settings().isDB_Scale, 1u);
-  EXPECT_TRUE(Map().logX);
+  EXPECT_TRUE(Map().axes().logX);
   ExpectOneNoticePerChange(1);
   ::SendMessageW(box, BM_CLICK, 0, 0);
   ::SendMessageW(box, BM_CLICK, 0, 0);
@@ -345,7 +345,7 @@ TEST_F(SettingsWindow, EditsWhileStreamingOnAnotherThread) {
       ++blocks;
     }
   });
-  const RECT r = Map().plot;
+  const RECT r = Map().axes().plot;
   const DWORD start = ::GetTickCount();
   int edits = 0;
   for (int k = 0; ::GetTickCount() - start < 3000; ++k, ++edits) {

@@ -67,7 +67,7 @@ TEST(RegistryStore, SavingCreatesTheKeyPathAndStoresRawBytesAsRegNone) {
   loaded.Load(PresetLocation{nullptr, path.c_str(), HKEY_CURRENT_USER, nullptr});
   EXPECT_EQ(loaded.settings.isDB_Scale, 0xFFFFFFFFu);
   EXPECT_EQ(loaded.settings.Right, 1234567.0);
-  EXPECT_TRUE(loaded.map.logX);
+  EXPECT_TRUE(loaded.map.axes().logX);
 }
 
 TEST(RegistryStore, AMissingSubkeyKeepsEveryValue) {

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "curve/CurvePoint.h"
+#include "curve/CurveSource.h"
+#include "graph/GraphPointList.h"
+
+// The map's points with their lock and the version of the curve they hold: what the audio engine
+// reads of the map. Threads: only the editor's thread writes the points, each write under the lock
+// (a Change); it reads them without the lock. The audio thread copies the curve with TryCopyCurve,
+// which never waits.
+class MapPoints final : public CurveSource {
+ public:
+  MapPoints() = default;
+  MapPoints(const MapPoints&) = delete;
+  MapPoints& operator=(const MapPoints&) = delete;
+
+  bool TryCopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const noexcept override;
+  void CopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const override;
+
+  // [editor-thread] The points as they are; no other thread writes them.
+  const GraphPointList& list() const noexcept { return list_; }
+
+  // [editor-thread] The lock held for one edit, and the list to change under it. An edit that moves
+  // a point's Hz values says so with CurveChanged, so that the engine copies the curve afresh.
+  class Change {
+   public:
+    explicit Change(MapPoints& points) : points_(points), lock_(points.mutex_) {}
+    GraphPointList& list() noexcept { return points_.list_; }
+    void CurveChanged() noexcept { ++points_.version_; }
+
+   private:
+    MapPoints& points_;
+    std::lock_guard<std::mutex> lock_;
+  };
+
+  // [editor-thread] Each point's pixel, set by place(point): the engine reads no pixel, so this
+  // takes no lock and is no new curve.
+  template <class Place>
+  void PlacePixels(Place&& place) {
+    for (std::size_t i = list_.Count(); i-- > 0;) place(list_.At(i));
+  }
+
+  // [editor-thread] A copy of the other points, holding both locks.
+  void Assign(const MapPoints& source);
+
+ private:
+  bool CopyCurveLocked(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const noexcept;
+
+  GraphPointList list_;
+  mutable std::mutex mutex_;
+  std::uint64_t version_ = 1;
+};
