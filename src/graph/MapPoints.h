@@ -44,6 +44,14 @@ class MapPoints final : public CurveSource {
     for (std::size_t i = list_.Count(); i-- > 0;) place(list_.At(i));
   }
 
+  // [any-thread] read(list) under the lock: for a thread other than the editor's, such as one that
+  // saves a preset while the editor edits.
+  template <class Read>
+  void ReadLocked(Read&& read) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    read(list_);
+  }
+
   // [editor-thread] A copy of the other points, holding both locks.
   void Assign(const MapPoints& source);
 

@@ -81,9 +81,11 @@ void CGraphDataMgr::AddCornerPointsLocked(Change& change) {
   InsertPointLocked(change, upperRight, false);
 }
 
-void CGraphDataMgr::ExportPoints(PointArrayBlock& out) const { ExportPointsLocked(points(), out); }
+// A preset may be saved on another thread than the editor's, so the points are read under the lock.
+void CGraphDataMgr::ExportPoints(PointArrayBlock& out) const {
+  points_.ReadLocked([&](const GraphPointList& list) { ExportPointsLocked(list, out); });
+}
 
-// Only the editor's thread writes the points, so reading them on it needs no lock.
 void CGraphDataMgr::ExportPointsLocked(const GraphPointList& list, PointArrayBlock& out) const {
   const std::size_t n = list.Count();
   out.Resize(n);
