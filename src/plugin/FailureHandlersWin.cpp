@@ -1,0 +1,39 @@
+#include <signal.h>
+#include <windows.h>
+
+#include <initializer_list>
+
+#include "FailureHandlers.h"
+#include "ModuleRuntime.h"
+
+namespace veltrane {
+namespace {
+
+[[noreturn]] void RaiseNonContinuable(DWORD code, DWORD argumentCount, const ULONG_PTR* arguments) {
+  ::RaiseException(code, EXCEPTION_NONCONTINUABLE, argumentCount, arguments);
+  // Reached only if a handler resumed all the same; the system refuses that, but never return.
+  ::TerminateProcess(::GetCurrentProcess(), code);
+  __builtin_unreachable();
+}
+
+}  // namespace
+
+void InstallFailureHandlers() noexcept {
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGBREAK, SIGABRT}) signal(signalNumber, SignalToException);
+  module_runtime::SetAbortBehavior(0, ~0u);
+  module_runtime::SetPureCallHandler(PureCallToException);
+  module_runtime::SetInvalidParameterHandler(InvalidParameterToException);
+}
+
+void SignalToException(int signal) {
+  const ULONG_PTR argument = static_cast<ULONG_PTR>(signal);
+  RaiseNonContinuable(kSignalException, 1, &argument);
+}
+
+void PureCallToException() { RaiseNonContinuable(kPureCallException, 0, nullptr); }
+
+void InvalidParameterToException(const wchar_t*, const wchar_t*, const wchar_t*, unsigned, uintptr_t) {
+  RaiseNonContinuable(kInvalidParameterException, 0, nullptr);
+}
+
+}  // namespace veltrane
