@@ -66,10 +66,10 @@ TEST(FailureHandlers, EachConditionInsideTheModuleEndsAsItsOwnException) {
       {L"module raise 2", "exception 6F8E1DC8 flags 1 arguments 2\n"},
       {L"module raise 15", "exception 6F8E1DC8 flags 1 arguments 15\n"},
       {L"module raise 21", "exception 6F8E1DC8 flags 1 arguments 21\n"},
-      // The C++ runtime inside the module aborts through the module's own abort.
+      // The C++ runtime inside the module aborts through the module's own abort (its message stays
+      // in the standard error's buffer until the process ends).
       {L"module terminate 0",
-       "terminate called without an active exception\n"
-       "exception 6F8E1DC8 flags 1 arguments 22\n"},
+       "exception 6F8E1DC8 flags 1 arguments 22\nterminate called without an active exception\n"},
       {L"module pure-call 0", "exception F6538887 flags 1 arguments\n"},
       {L"module invalid-stream 0", "exception D142B808 flags 1 arguments\n"},
       {L"module invalid-signal 99", "exception D142B808 flags 1 arguments\n"},

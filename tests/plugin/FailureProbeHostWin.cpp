@@ -4,6 +4,8 @@
 //     `resume` asks the system to continue after the first one.
 //   failure-probe-host host-abort | host-raise: with its own SIGABRT and SIGINT handlers, loads the
 //     product module and calls abort or raise(SIGINT) itself.
+#include <fcntl.h>
+#include <io.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -38,6 +40,9 @@ void HostSignal(int signalNumber) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Lines end as written, whoever writes them.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   if (argc >= 4 && std::strcmp(argv[1], "module") == 0) {
     resume = argc > 4 && std::strcmp(argv[4], "resume") == 0;
     HMODULE probe = LoadLibraryW(L"failure_probe.dll");

@@ -7,30 +7,31 @@
 #include <cstring>
 #include <exception>
 
-namespace {
-
 // While Base is constructed its own table is in place, whose entry for Pure is the runtime's
-// pure-call function; the call goes through a pointer the compiler cannot see through.
+// pure-call function. Classes the compiler cannot see all of, and a call through a pointer it cannot
+// see through, so the call is made.
+namespace probe {
+
 struct Base {
-  Base() {
-    Base* volatile self = this;
-    self->Pure();
-  }
+  Base() { callPure(this); }
   virtual ~Base() = default;
   virtual void Pure() = 0;
+  static void (*volatile callPure)(Base*);
 };
+
+void (*volatile Base::callPure)(Base*) = [](Base* base) { base->Pure(); };
 
 struct Derived : Base {
   void Pure() override {}
 };
 
-}  // namespace
+}  // namespace probe
 
 extern "C" __declspec(dllexport) void Provoke(const char* condition, int signalNumber) {
   if (std::strcmp(condition, "abort") == 0) abort();
   if (std::strcmp(condition, "raise") == 0) raise(signalNumber);
   if (std::strcmp(condition, "terminate") == 0) std::terminate();
-  if (std::strcmp(condition, "pure-call") == 0) Derived{};
+  if (std::strcmp(condition, "pure-call") == 0) probe::Derived{};
   if (std::strcmp(condition, "invalid-stream") == 0) {
     FILE* volatile nowhere = nullptr;
     fputs("lost", nowhere);
