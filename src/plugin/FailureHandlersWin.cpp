@@ -27,13 +27,13 @@ void InstallFailureHandlers() noexcept {
 
 void SignalToException(int signal) {
   const ULONG_PTR argument = static_cast<ULONG_PTR>(signal);
-  RaiseNonContinuable(kSignalException, 1, &argument);
+  RaiseNonContinuable(VELTRANE_EXCEPTION_SIGNAL, 1, &argument);
 }
 
-void PureCallToException() { RaiseNonContinuable(kPureCallException, 0, nullptr); }
+void PureCallToException() { RaiseNonContinuable(VELTRANE_EXCEPTION_PURE_CALL, 0, nullptr); }
 
 void InvalidParameterToException(const wchar_t*, const wchar_t*, const wchar_t*, unsigned, uintptr_t) {
-  RaiseNonContinuable(kInvalidParameterException, 0, nullptr);
+  RaiseNonContinuable(VELTRANE_EXCEPTION_INVALID_PARAMETER, 0, nullptr);
 }
 
 }  // namespace veltrane
