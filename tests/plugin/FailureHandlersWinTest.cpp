@@ -2,6 +2,7 @@
 // runtime handlers stay the host's.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <windows.h>
 
@@ -13,44 +14,25 @@ namespace {
 
 struct ChildResult {
   std::string output;  // standard output and error together
-  DWORD exitCode = 0;
+  int exitCode = 0;
 };
 
 // Runs failure_probe_host.exe (beside this program) with `arguments`.
 ChildResult RunProbeHost(const std::wstring& arguments) {
   wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring program = self;
-  program = program.substr(0, program.find_last_of(L"\\/") + 1) + L"failure_probe_host.exe";
-  std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  EXPECT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
-  PROCESS_INFORMATION process{};
+  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring program(self, length);
+  program.erase(program.find_last_of(L"\\/") + 1);
+  program += L"failure_probe_host.exe";
   ChildResult result;
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  FILE* child = _wpopen((L"\"\"" + program + L"\" " + arguments + L" 2>&1\"").c_str(), L"rb");
+  if (!child) {
     ADD_FAILURE() << "cannot start the probe host";
     return result;
   }
-  CloseHandle(writeEnd);
   char chunk[512];
-  DWORD read = 0;
-  while (ReadFile(readEnd, chunk, sizeof chunk, &read, nullptr) && read > 0)
-    result.output.append(chunk, read);
-  WaitForSingleObject(process.hProcess, INFINITE);
-  GetExitCodeProcess(process.hProcess, &result.exitCode);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
-  CloseHandle(readEnd);
+  for (std::size_t got; (got = fread(chunk, 1, sizeof chunk, child)) > 0;) result.output.append(chunk, got);
+  result.exitCode = _pclose(child);
   return result;
 }
 
@@ -89,7 +71,7 @@ TEST(FailureHandlers, EachConditionInsideTheModuleEndsAsItsOwnException) {
 TEST(FailureHandlers, TheHostsOwnAbortAndInterruptReachItsOwnHandlersWhileTheModuleIsLoaded) {
   const ChildResult aborted = RunProbeHost(L"host-abort");
   EXPECT_EQ(aborted.output, "host handler 22\n");
-  EXPECT_EQ(aborted.exitCode, 0u);
+  EXPECT_EQ(aborted.exitCode, 0);
   const ChildResult raised = RunProbeHost(L"host-raise");
   EXPECT_EQ(raised.output, "host handler 2\nraise returned\n");
 }
