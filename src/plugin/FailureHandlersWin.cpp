@@ -11,7 +11,8 @@ namespace {
 
 [[noreturn]] void RaiseNonContinuable(DWORD code, DWORD argumentCount, const ULONG_PTR* arguments) {
   ::RaiseException(code, EXCEPTION_NONCONTINUABLE, argumentCount, arguments);
-  // Reached only if a handler resumed all the same; the system refuses that, but never return.
+  // A vectored handler may resume even a non-continuable exception; the handlers never return all
+  // the same.
   ::TerminateProcess(::GetCurrentProcess(), code);
   __builtin_unreachable();
 }

@@ -68,6 +68,13 @@ TEST(FailureHandlers, EachConditionInsideTheModuleEndsAsItsOwnException) {
   }
 }
 
+// The system lets a vectored handler resume all the same; the handler still does not return.
+TEST(FailureHandlers, AHandlerResumedByAVectoredHandlerEndsTheProcessWithItsCode) {
+  const ChildResult result = RunProbeHost(L"module abort 0 vectored-resume");
+  EXPECT_EQ(result.output, "vectored 6F8E1DC8\n");
+  EXPECT_EQ(static_cast<unsigned>(result.exitCode), 0x6F8E1DC8u);
+}
+
 TEST(FailureHandlers, TheHostsOwnAbortAndInterruptReachItsOwnHandlersWhileTheModuleIsLoaded) {
   const ChildResult aborted = RunProbeHost(L"host-abort");
   EXPECT_EQ(aborted.output, "host handler 22\n");

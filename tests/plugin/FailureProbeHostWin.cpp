@@ -1,7 +1,8 @@
 // The child process of FailureHandlersWinTest: a host on msvcrt that prints what reaches it.
 //   failure-probe-host module CONDITION SIGNAL [resume]: loads the probe module and makes CONDITION
 //     arise inside it; prints each exception that reaches the process's last filter, and with
-//     `resume` asks the system to continue after the first one.
+//     `resume` asks the system to continue after the first one; with `vectored-resume` a vectored
+//     handler asks to continue instead.
 //   failure-probe-host host-abort | host-raise: with its own SIGABRT and SIGINT handlers, loads the
 //     product module and calls abort or raise(SIGINT) itself.
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 namespace {
 
 bool resume = false;
+void* vectoredHandler = nullptr;
 
 LONG WINAPI Report(EXCEPTION_POINTERS* pointers) {
   const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
@@ -29,6 +31,13 @@ LONG WINAPI Report(EXCEPTION_POINTERS* pointers) {
     return EXCEPTION_CONTINUE_EXECUTION;
   }
   ExitProcess(0);
+}
+
+LONG WINAPI ResumeFirst(EXCEPTION_POINTERS* pointers) {
+  printf("vectored %08lX\n", pointers->ExceptionRecord->ExceptionCode);
+  fflush(stdout);
+  RemoveVectoredExceptionHandler(vectoredHandler);
+  return EXCEPTION_CONTINUE_EXECUTION;
 }
 
 void HostSignal(int signalNumber) {
@@ -50,6 +59,8 @@ int main(int argc, char** argv) {
         reinterpret_cast<void*>(GetProcAddress(probe, "Provoke")));
     if (!provoke) return 2;
     SetUnhandledExceptionFilter(Report);
+    if (argc > 4 && std::strcmp(argv[4], "vectored-resume") == 0)
+      vectoredHandler = AddVectoredExceptionHandler(1, ResumeFirst);
     provoke(argv[2], atoi(argv[3]));
     printf("returned\n");
     return 0;
