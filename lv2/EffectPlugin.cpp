@@ -34,7 +34,7 @@ void EffectPlugin::ConnectPort(std::uint32_t port, void* data) noexcept {
 void EffectPlugin::Activate() { plugin::SetUpEffectStream(stream_, sampleRate_, channels_); }
 
 void EffectPlugin::Run(std::uint32_t frames) noexcept {
-  if (latency_ != nullptr) *latency_ = static_cast<float>(plugin::LatencyOf(plugin::kFrameLength));
+  if (latency_ != nullptr) *latency_ = static_cast<float>(plugin::kLatency);
   curve_.SetShift(shift_ != nullptr ? *shift_ : 0.0f);
   TakeMessages();
   for (std::uint32_t done = 0; done < frames; done += kPieceFrames) {

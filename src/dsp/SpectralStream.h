@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "curve/CurvePoint.h"
+#include "curve/CurveSource.h"
 #include "dsp/AlignedBuffer.h"
 #include "dsp/Fft.h"
 #include "dsp/FrameKernels.h"
 #include "dsp/RemapPlan.h"
-#include "curve/CurvePoint.h"
-#include "curve/CurveSource.h"
 
 namespace veltrane::dsp {
 
@@ -26,8 +26,12 @@ class SpectralStream {
   SpectralStream(const SpectralStream&) = delete;
   SpectralStream& operator=(const SpectralStream&) = delete;
 
-  // Stream set-up [main-thread]. A channel count outside 1..8, or memory that cannot be obtained,
-  // leaves no stream open (every buffer released).
+  // The latency in samples of a stream of frames of frameLength points: three quarters of a frame.
+  static constexpr std::uint32_t LatencyOf(std::uint32_t frameLength) noexcept { return frameLength * 3 / 4; }
+
+  // Stream set-up [main-thread]: the stream starts afresh, its first sample at the start of a hop. A
+  // channel count outside 1..8, or memory that cannot be obtained, leaves no stream open (every
+  // buffer released).
   void SetUpStream(std::int32_t sampleRate, std::int32_t channelCount, std::uint8_t synthesisDivisor,
                    std::uint32_t frameLength, std::uint8_t overlapRequest);
   static void BuildHannWindow(Buffer& window, std::uint32_t length);
@@ -35,6 +39,8 @@ class SpectralStream {
   void ReleaseStreamBuffers() noexcept;
   // True from a successful SetUpStream until the buffers are released.
   bool StreamIsOpen() const noexcept;
+  // [any-thread] After SetUpStream: the latency in samples.
+  std::uint32_t Latency() const noexcept { return LatencyOf(fftLength); }
   // [main-thread] The next hop is processed as the first of a stream, with the curve read afresh.
   void Restart() noexcept;
 

@@ -17,6 +17,7 @@ void SpectralStream::SetUpStream(std::int32_t sampleRate, std::int32_t channelCo
                                  std::uint8_t synthesisDivisor, std::uint32_t frameLength,
                                  std::uint8_t overlapRequest) {
   firstFrame = true;
+  fifoPosition = 0;
   analysisStart = 0;
   loudFrames.fill(0);
   if (channelCount < 1 || channelCount > kMaxChannels) {
@@ -65,7 +66,8 @@ void SpectralStream::SetUpStream(std::int32_t sampleRate, std::int32_t channelCo
 
 void SpectralStream::BuildHannWindow(Buffer& window, std::uint32_t length) {
   window.Resize(length);
-  // The phase is accumulated by repeated addition, as the window has always been built.
+  // The phase is accumulated by repeated addition, not taken as k * step: the two round apart, and
+  // the window's bits, and with them every output, are those of this form.
   const double step = 6.283185307179586 / static_cast<double>(length - 1);
   double phase = 0.0;
   for (std::uint32_t k = 0; k < length / 2; ++k) {

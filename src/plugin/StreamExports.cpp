@@ -5,10 +5,10 @@
 #include "veltrane/veltrane.h"
 
 using veltrane::plugin::kFrameLength;
-using veltrane::plugin::LatencyOf;
+using veltrane::plugin::kLatency;
 
 // kFrameLength is a power of two, so OpenStream keeps it as the stream's fftLength.
-static_assert((kFrameLength & (kFrameLength - 1)) == 0 && LatencyOf(kFrameLength) == VELTRANE_LATENCY,
+static_assert((kFrameLength & (kFrameLength - 1)) == 0 && kLatency == VELTRANE_LATENCY,
               "the stream's latency is the one the header promises");
 
 extern "C" int32_t VELTRANE_CALL OpenStream(CEffectInstance* instance, const StreamFormat* format) {
@@ -45,7 +45,7 @@ extern "C" int32_t VELTRANE_CALL ProcessStream(StreamBuffer* buffer, CEffectInst
 }
 
 extern "C" int32_t VELTRANE_CALL GetDelay(CEffectInstance* instance, int32_t /*unused*/) {
-  return static_cast<int32_t>(LatencyOf(instance->stream().fftLength));
+  return static_cast<int32_t>(instance->stream().Latency());
 }
 
 extern "C" int32_t VELTRANE_CALL CloseStream(CEffectInstance* instance) {

@@ -12,14 +12,13 @@ inline constexpr std::uint8_t kSynthesisDivisor = 2;
 inline constexpr std::uint32_t kFrameLength = 4096;
 inline constexpr std::uint8_t kOverlapRequest = 4;
 
-// The latency in samples of a stream of frames of fftLength points.
-constexpr std::uint32_t LatencyOf(std::uint32_t fftLength) { return fftLength * 3 / 4; }
+// The latency in samples of the effect's streams.
+inline constexpr std::uint32_t kLatency = dsp::SpectralStream::LatencyOf(kFrameLength);
 
 // [main-thread] As SpectralStream::SetUpStream, in the effect's geometry.
 inline void SetUpEffectStream(dsp::SpectralStream& stream, std::int32_t sampleRate,
                               std::int32_t channelCount) {
   stream.SetUpStream(sampleRate, channelCount, kSynthesisDivisor, kFrameLength, kOverlapRequest);
-  stream.fifoPosition = 0;
 }
 
 }  // namespace veltrane::plugin
