@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "Editor.h"
-#include "EffectInstance.h"
-#include "ExecutableDirectory.h"
-#include "FileBatch.h"
-#include "PresetReport.h"
-#include "PresetStore.h"
-#include "TemporaryFiles.h"
-#include "Utf16.h"
-#include "VeltraneModule.h"
+#include "audio_files/FileBatch.h"
+#include "command_line/CommandLine.h"
+#include "editor/Editor.h"
+#include "module/EffectInstance.h"
+#include "module/VeltraneModule.h"
+#include "output_files/TemporaryFiles.h"
+#include "platform/ExecutableDirectory.h"
+#include "platform/Utf16.h"
+#include "presets/PresetReport.h"
+#include "presets/PresetStore.h"
 
 namespace veltrane::host {
 

@@ -1,6 +1,6 @@
 #include "presets/OwnedXmlTree.h"
 
-#include "Utf16.h"
+#include "platform/Utf16.h"
 
 namespace veltrane::host {
 

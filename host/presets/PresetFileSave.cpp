@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "PendingFile.h"
+#include "output_files/PendingFile.h"
 #include "presets/PresetXmlFile.h"
 
 namespace veltrane::host {

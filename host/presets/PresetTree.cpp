@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Utf16.h"
+#include "platform/Utf16.h"
 
 namespace veltrane::host {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "AsciiCase.h"
-#include "RegularFile.h"
-#include "Utf16.h"
+#include "platform/AsciiCase.h"
+#include "platform/RegularFile.h"
+#include "platform/Utf16.h"
 #include "presets/PresetTree.h"
 
 namespace veltrane::host {

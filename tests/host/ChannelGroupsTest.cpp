@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "AudioFixtures.h"
-#include "ExecutableDirectory.h"
-#include "PresetStore.h"
-#include "ProcessingLoop.h"
+#include "audio_files/ProcessingLoop.h"
+#include "platform/ExecutableDirectory.h"
+#include "presets/PresetStore.h"
 
 namespace veltrane::host::testing {
 namespace {

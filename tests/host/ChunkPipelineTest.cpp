@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "ChunkPipeline.h"
+#include "audio_files/ChunkPipeline.h"
 
 namespace veltrane::host::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "CommandLine.h"
+#include "command_line/CommandLine.h"
 
 namespace veltrane::host {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "CommandLine.h"
-#include "CurveText.h"
+#include "command_line/CommandLine.h"
+#include "presets/CurveText.h"
 #include "presets/PresetValues.h"
 
 namespace veltrane::host {

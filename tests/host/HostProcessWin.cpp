@@ -2,7 +2,7 @@
 #include <stdexcept>
 
 #include "HostProcess.h"
-#include "Utf16.h"
+#include "platform/Utf16.h"
 
 namespace veltrane::host::testing {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "AudioFile.h"
 #include "AudioFixtures.h"
-#include "OutputFormat.h"
+#include "audio_files/AudioFile.h"
+#include "output_files/OutputFormat.h"
 
 namespace veltrane::host {
 namespace {

@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
-#include "PresetSilence.h"
+#include "dsp/MagnitudeRemap.h"
+#include "presets/PresetSilence.h"
 #include "presets/PresetTree.h"
 #include "presets/PresetXmlFile.h"
-#include "dsp/MagnitudeRemap.h"
 
 namespace veltrane::host {
 namespace {

@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "AudioFixtures.h"
-#include "ExecutableDirectory.h"
-#include "PresetStore.h"
-#include "ProcessingLoop.h"
-#include "StreamPlayer.h"
+#include "audio_files/ProcessingLoop.h"
+#include "editor/StreamPlayer.h"
+#include "platform/ExecutableDirectory.h"
+#include "presets/PresetStore.h"
 
 namespace veltrane::host::testing {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "AudioFixtures.h"
-#include "OutputTarget.h"
-#include "PendingFile.h"
-#include "TemporaryFiles.h"
+#include "output_files/OutputTarget.h"
+#include "output_files/PendingFile.h"
+#include "output_files/TemporaryFiles.h"
 
 namespace veltrane::host {
 namespace {

@@ -4,10 +4,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include "StreamHost.h"
+#include "module/VeltraneModule.h"
 #include "presets/OwnedXmlTree.h"
 #include "presets/PresetXmlFile.h"
-#include "StreamHost.h"
-#include "VeltraneModule.h"
 
 namespace veltrane::test {
 

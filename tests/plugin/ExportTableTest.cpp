@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "VeltraneModule.h"
+#include "module/VeltraneModule.h"
 
 namespace {
 

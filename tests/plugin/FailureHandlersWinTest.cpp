@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "VeltraneModule.h"
+#include "module/VeltraneModule.h"
 
 namespace {
 

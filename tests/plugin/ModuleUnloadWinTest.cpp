@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "StreamHost.h"
-#include "VeltraneModule.h"
+#include "module/VeltraneModule.h"
 
 namespace {
 

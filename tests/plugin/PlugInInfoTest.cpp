@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "VeltraneModule.h"
+#include "module/VeltraneModule.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "StreamHost.h"
-#include "VeltraneModule.h"
+#include "module/VeltraneModule.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "LoadedState.h"
-#include "VeltraneModule.h"
+#include "module/VeltraneModule.h"
 #include "veltrane/veltrane.h"
 #include "veltrane/xml_tree.h"
 

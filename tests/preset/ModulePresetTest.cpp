@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "StreamHost.h"
-#include "VeltraneModule.h"
+#include "module/VeltraneModule.h"
 #include "veltrane/xml_tree.h"
 
 namespace {

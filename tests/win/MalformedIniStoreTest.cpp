@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "LoadedState.h"
-#include "VeltraneModule.h"
 #include "WinStoreSupport.h"
+#include "module/VeltraneModule.h"
 
 namespace {
 

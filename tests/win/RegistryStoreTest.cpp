@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "VeltraneModule.h"
 #include "WinStoreSupport.h"
+#include "module/VeltraneModule.h"
 #include "preset/LssBlock.h"
 #include "preset/ParameterList.h"
 #include "preset/PresetParams.h"

@@ -1,9 +1,0 @@
-#include <cerrno>
-
-#include "SystemErrors.h"
-
-namespace veltrane::host {
-
-int LastSystemError() { return errno; }
-
-}  // namespace veltrane::host

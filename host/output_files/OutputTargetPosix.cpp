@@ -1,0 +1,151 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "output_files/OutputTarget.h"
+
+namespace veltrane::host {
+
+namespace {
+
+// As the kernel's own limit on links followed in one path.
+constexpr int kMaxLinksFollowed = 40;
+
+[[noreturn]] void ThrowErrno(int error) { throw std::system_error(error, std::generic_category()); }
+
+// The target of a symbolic link, relative targets taken from the link's folder.
+std::string FollowLink(const std::string& link) {
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::read_symlink(link, error);
+  if (error) ThrowErrno(error.value());
+  if (target.is_absolute()) return target.string();
+  return (std::filesystem::path(link).parent_path() / target).string();
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  ~Descriptor() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return descriptor_; }
+  // close reports a write that failed late (NFS, a full disk).
+  void Close() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (close(descriptor) != 0 && errno != EINTR) ThrowErrno(errno);
+  }
+
+ private:
+  int descriptor_;
+};
+
+void WriteAll(int descriptor, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t wrote = write(descriptor, bytes, size);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno);
+    }
+    bytes += wrote;
+    size -= static_cast<std::size_t>(wrote);
+  }
+}
+
+// A FIFO or a device takes the bytes as they are; a file with more links is truncated first.
+void CopyInto(int from, const std::string& path, bool truncate) {
+  Descriptor to(open(path.c_str(), O_WRONLY | O_CLOEXEC | (truncate ? O_TRUNC : 0)));
+  if (to.get() < 0) ThrowErrno(errno);
+  if (lseek(from, 0, SEEK_SET) < 0) ThrowErrno(errno);
+  std::vector<char> buffer(1 << 20);
+  while (true) {
+    const ssize_t got = read(from, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno);
+    }
+    if (got == 0) break;
+    WriteAll(to.get(), buffer.data(), static_cast<std::size_t>(got));
+  }
+  to.Close();
+}
+
+// The replaced file's permissions on the new one, and its owner and group as far as we may give
+// them (a refusal leaves ours). The owner first: a change of owner clears the set-ID bits.
+void TakePermissions(int descriptor, const std::string& from) {
+  struct stat status {};
+  if (stat(from.c_str(), &status) != 0) return;  // gone meanwhile: the new file stays as it is
+  if (fchown(descriptor, status.st_uid, status.st_gid) != 0 &&
+      fchown(descriptor, static_cast<uid_t>(-1), status.st_gid) != 0) {
+    // Neither is ours to give: the new file keeps ours.
+  }
+  if (fchmod(descriptor, status.st_mode & 07777) != 0) ThrowErrno(errno);
+}
+
+}  // namespace
+
+OutputTarget ExamineOutputTarget(const std::string& path) {
+  OutputTarget target;
+  target.path = path;
+  for (int followed = 0;; ++followed) {
+    struct stat status {};
+    if (lstat(target.path.c_str(), &status) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return target;  // the creation says what is missing
+      ThrowErrno(errno);
+    }
+    if (S_ISLNK(status.st_mode)) {
+      if (followed == kMaxLinksFollowed) ThrowErrno(ELOOP);
+      target.path = FollowLink(target.path);
+    } else if (S_ISREG(status.st_mode)) {
+      target.kind = status.st_nlink > 1 ? TargetKind::LinkedFile : TargetKind::File;
+      // Its content is replaced only after all the work: found now whether that is allowed.
+      if (target.kind == TargetKind::LinkedFile && access(target.path.c_str(), W_OK) != 0) ThrowErrno(errno);
+      return target;
+    } else if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)) {
+      target.kind = TargetKind::Stream;
+      return target;
+    } else if (S_ISDIR(status.st_mode)) {
+      target.kind = TargetKind::Folder;
+      return target;
+    } else {
+      target.kind = TargetKind::Unwritable;
+      target.what = S_ISBLK(status.st_mode)    ? "a block device"
+                    : S_ISSOCK(status.st_mode) ? "a socket"
+                                               : "not a file";
+      return target;
+    }
+  }
+}
+
+int CreateTemporaryFile(const std::string& path, bool replacing) {
+  const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
+  if (descriptor < 0) ThrowErrno(errno);
+  return descriptor;
+}
+
+void PutInPlace(int descriptor, const std::string& temporaryPath, const OutputTarget& target) {
+  Descriptor file(descriptor);
+  if (target.kind == TargetKind::LinkedFile || target.kind == TargetKind::Stream) {
+    CopyInto(file.get(), target.path, target.kind == TargetKind::LinkedFile);
+    file.Close();
+    unlink(temporaryPath.c_str());
+    return;
+  }
+  if (target.kind == TargetKind::File) TakePermissions(file.get(), target.path);
+  file.Close();
+  if (rename(temporaryPath.c_str(), target.path.c_str()) != 0) ThrowErrno(errno);
+}
+
+void DiscardTemporaryFile(int descriptor, const std::string& temporaryPath) noexcept {
+  if (descriptor >= 0) close(descriptor);
+  unlink(temporaryPath.c_str());
+}
+
+}  // namespace veltrane::host
