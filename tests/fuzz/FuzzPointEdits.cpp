@@ -72,7 +72,7 @@ void CheckCurve(const CGraphDataMgr& map) {
   static std::vector<CurvePoint> copy(kMaxCurvePoints);
   std::uint16_t count = 0;
   std::uint64_t version = 0;
-  map.CopyCurve(copy.data(), count, version);
+  map.curve().CopyCurve(copy.data(), count, version);
   const GraphPointList& points = map.points();
   Check(count == points.Count(), "the copy has the map's point count");
   for (std::size_t i = 0; i < count; ++i) {
