@@ -56,7 +56,31 @@ const CommandEntry kCommands[] = {
      "FILE.xml or FILE.ini on its own.\n"},
 };
 
+// Each option by what it does, whatever its names: Take handles every one (the compiler checks the
+// switch), so an option renamed in the table still works.
+enum class OptionId {
+  Preset,
+  Ini,
+  Section,
+  Registry,
+  Curve,
+  Db,
+  OutputFolder,
+  Jobs,
+  Format,
+  Block,
+  NoLatencyCompensation,
+  SameFormat,
+  Out,
+  OutRegistry,
+  Show,
+  Play,
+  Record,
+  Help,
+};
+
 struct OptionEntry {
+  OptionId id;
   const char* names;  // as CLI11 takes them
   const char* value;  // the value's name in the help; nullptr for a flag
   unsigned commands;
@@ -65,26 +89,36 @@ struct OptionEntry {
 };
 
 const OptionEntry kOptions[] = {
-    {"--preset", "FILE.xml", kWithPreset, true, "a preset file in Veltrane's XML format"},
-    {"--ini", "FILE", kWithPreset, true, "a section of an INI file (Windows build)"},
-    {"--section", "S", kWithPreset, true, "the section of --ini or --out FILE.ini (default Veltrane)"},
-    {"--registry", "KEY", kWithPreset, true, "a registry key below HKEY_CURRENT_USER (Windows build)"},
-    {"--curve", "CURVE", kWithPreset, true,
+    {OptionId::Preset, "--preset", "FILE.xml", kWithPreset, true, "a preset file in Veltrane's XML format"},
+    {OptionId::Ini, "--ini", "FILE", kWithPreset, true, "a section of an INI file (Windows build)"},
+    {OptionId::Section, "--section", "S", kWithPreset, true,
+     "the section of --ini or --out FILE.ini (default Veltrane)"},
+    {OptionId::Registry, "--registry", "KEY", kWithPreset, true,
+     "a registry key below HKEY_CURRENT_USER (Windows build)"},
+    {OptionId::Curve, "--curve", "CURVE", kWithPreset, true,
      "\"x1:y1,x2:y2,...\", input to output frequency in Hz; @FILE reads it from FILE"},
-    {"--db", nullptr, kWithPreset, true, "with --curve: keep the curve on dB axes (20*log10 of Hz)"},
-    {"-o,--output-folder", "DIR", kProcess, false, "writes each input to DIR under its own file name"},
-    {"-j,--jobs", "N", kProcess, false, "threads for the whole run, 1 to 1024 (default: one per core)"},
-    {"--format", "NAME", kProcess, false, "the output container (wav, aiff, ...)"},
-    {"--block", "N", kProcess, false, "frames per ProcessStream call, 1 to 1048576 (default 1024)"},
-    {"--no-latency-compensation", nullptr, kProcess, false, "writes the raw stream, 3072 frames behind"},
-    {"--same-format", nullptr, kProcess, false, "writes the input's own format, clipped at full scale"},
-    {"--out", "FILE.xml|FILE.ini", kPreset, false, "writes the preset to the file"},
-    {"--out-registry", "KEY", kPreset, false, "writes it to a key below HKEY_CURRENT_USER (Windows build)"},
-    {"--show", nullptr, kPreset, false, "prints the preset's values and its points in Hz"},
-    {"--out", "FILE.xml|FILE.ini", kEdit, false, "where Ctrl+S saves (default: the preset's own file)"},
-    {"--play", "IN", kEdit, false, "streams IN in a loop to the default audio output"},
-    {"--record", "OUT", kEdit, false, "with --play: writes what is played to OUT"},
-    {"-h,--help", nullptr, kInfo | kWithPreset, false, "prints this help"},
+    {OptionId::Db, "--db", nullptr, kWithPreset, true,
+     "with --curve: keep the curve on dB axes (20*log10 of Hz)"},
+    {OptionId::OutputFolder, "-o,--output-folder", "DIR", kProcess, false,
+     "writes each input to DIR under its own file name"},
+    {OptionId::Jobs, "-j,--jobs", "N", kProcess, false,
+     "threads for the whole run, 1 to 1024 (default: one per core)"},
+    {OptionId::Format, "--format", "NAME", kProcess, false, "the output container (wav, aiff, ...)"},
+    {OptionId::Block, "--block", "N", kProcess, false,
+     "frames per ProcessStream call, 1 to 1048576 (default 1024)"},
+    {OptionId::NoLatencyCompensation, "--no-latency-compensation", nullptr, kProcess, false,
+     "writes the raw stream, 3072 frames behind"},
+    {OptionId::SameFormat, "--same-format", nullptr, kProcess, false,
+     "writes the input's own format, clipped at full scale"},
+    {OptionId::Out, "--out", "FILE.xml|FILE.ini", kPreset, false, "writes the preset to the file"},
+    {OptionId::OutRegistry, "--out-registry", "KEY", kPreset, false,
+     "writes it to a key below HKEY_CURRENT_USER (Windows build)"},
+    {OptionId::Show, "--show", nullptr, kPreset, false, "prints the preset's values and its points in Hz"},
+    {OptionId::Out, "--out", "FILE.xml|FILE.ini", kEdit, false,
+     "where Ctrl+S saves (default: the preset's own file)"},
+    {OptionId::Play, "--play", "IN", kEdit, false, "streams IN in a loop to the default audio output"},
+    {OptionId::Record, "--record", "OUT", kEdit, false, "with --play: writes what is played to OUT"},
+    {OptionId::Help, "-h,--help", nullptr, kInfo | kWithPreset, false, "prints this help"},
 };
 
 constexpr const char* kOnce = "Each option may be given once.\n";
@@ -220,7 +254,7 @@ class CommandParser {
       throw UsageError(std::string("cannot read the arguments of '") + command_.name + "'" + SeeHelp());
     }
     options_.command = command_.command;
-    if (Given("--help")) {
+    if (Given(OptionId::Help)) {
       options_.command = Command::Help;
       options_.message = CommandHelp(command_);
       return options_;
@@ -247,9 +281,9 @@ class CommandParser {
  private:
   std::string SeeHelp() const { return std::string(" (see veltrane-host ") + command_.name + " --help)"; }
 
-  bool Given(const std::string& name) const {
+  bool Given(OptionId id) const {
     for (const auto& [option, entry] : entries_) {
-      if (HasName(*entry, name)) return option->count() > 0;
+      if (entry->id == id) return option->count() > 0;
     }
     return false;
   }
@@ -293,54 +327,78 @@ class CommandParser {
   void Take(const OptionEntry& entry, const std::string& value) {
     const std::string option = Names(entry, "/");
     if (entry.value != nullptr && value.empty()) throw UsageError(option + " needs a value");
-    if (option == "--preset") {
-      PresetAddress address = FileAddress(value);
-      if (address.kind != PresetKind::XmlFile) throw UsageError("--preset takes an .xml file; use --ini");
-      SetSource(option, address);
-    } else if (option == "--ini" || option == "--registry") {
-      PresetAddress address;
-      address.kind = option == "--ini" ? PresetKind::IniFile : PresetKind::Registry;
-      (option == "--ini" ? address.path : address.key) = value;
-      SetSource(option, address);
-    } else if (option == "--curve") {
-      PresetAddress address;
-      address.kind = PresetKind::Curve;
-      if (value.front() == '@') {
-        address.curveFile = value.substr(1);
-        if (address.curveFile.empty()) throw UsageError("--curve @FILE needs a file name");
-      } else {
-        address.curve = value;
+    switch (entry.id) {
+      case OptionId::Preset: {
+        PresetAddress address = FileAddress(value);
+        if (address.kind != PresetKind::XmlFile) throw UsageError("--preset takes an .xml file; use --ini");
+        SetSource(option, address);
+        break;
       }
-      SetSource(option, address);
-    } else if (option == "--section") {
-      section_ = value;
-    } else if (option == "--db") {
-      db_ = true;
-    } else if (option == "-o/--output-folder") {
-      options_.outputFolder = value;
-    } else if (option == "-j/--jobs") {
-      options_.jobs = ParseCount(option, value, kMaxJobs, "a thread count");
-    } else if (option == "--format") {
-      options_.container = value;
-    } else if (option == "--block") {
-      options_.blockFrames = ParseCount(option, value, kMaxBlockFrames, "a frame count");
-    } else if (option == "--no-latency-compensation") {
-      options_.compensateLatency = false;
-    } else if (option == "--same-format") {
-      options_.sameFormat = true;
-    } else if (option == "--out") {
-      SetTarget(option, FileAddress(value));
-    } else if (option == "--out-registry") {
-      PresetAddress address;
-      address.kind = PresetKind::Registry;
-      address.key = value;
-      SetTarget(option, address);
-    } else if (option == "--show") {
-      options_.show = true;
-    } else if (option == "--play") {
-      options_.play = value;
-    } else if (option == "--record") {
-      options_.record = value;
+      case OptionId::Ini:
+      case OptionId::Registry: {
+        PresetAddress address;
+        address.kind = entry.id == OptionId::Ini ? PresetKind::IniFile : PresetKind::Registry;
+        (entry.id == OptionId::Ini ? address.path : address.key) = value;
+        SetSource(option, address);
+        break;
+      }
+      case OptionId::Curve: {
+        PresetAddress address;
+        address.kind = PresetKind::Curve;
+        if (value.front() == '@') {
+          address.curveFile = value.substr(1);
+          if (address.curveFile.empty()) throw UsageError("--curve @FILE needs a file name");
+        } else {
+          address.curve = value;
+        }
+        SetSource(option, address);
+        break;
+      }
+      case OptionId::Section:
+        section_ = value;
+        break;
+      case OptionId::Db:
+        db_ = true;
+        break;
+      case OptionId::OutputFolder:
+        options_.outputFolder = value;
+        break;
+      case OptionId::Jobs:
+        options_.jobs = ParseCount(option, value, kMaxJobs, "a thread count");
+        break;
+      case OptionId::Format:
+        options_.container = value;
+        break;
+      case OptionId::Block:
+        options_.blockFrames = ParseCount(option, value, kMaxBlockFrames, "a frame count");
+        break;
+      case OptionId::NoLatencyCompensation:
+        options_.compensateLatency = false;
+        break;
+      case OptionId::SameFormat:
+        options_.sameFormat = true;
+        break;
+      case OptionId::Out:
+        SetTarget(option, FileAddress(value));
+        break;
+      case OptionId::OutRegistry: {
+        PresetAddress address;
+        address.kind = PresetKind::Registry;
+        address.key = value;
+        SetTarget(option, address);
+        break;
+      }
+      case OptionId::Show:
+        options_.show = true;
+        break;
+      case OptionId::Play:
+        options_.play = value;
+        break;
+      case OptionId::Record:
+        options_.record = value;
+        break;
+      case OptionId::Help:
+        break;  // answered before any option is taken
     }
   }
 
