@@ -1,14 +1,10 @@
 #include <algorithm>
 #include <string>
 
-#include "xml_tree/NumberText.h"
 #include "veltrane/xml_tree.h"
+#include "xml_tree/NumberText.h"
 
-using veltrane::xml_tree::FormatGeneral;
-using veltrane::xml_tree::FormatInt;
-using veltrane::xml_tree::NumberText;
-using veltrane::xml_tree::ParseDouble;
-using veltrane::xml_tree::ParseInt;
+namespace numbers = veltrane::xml_tree;
 
 namespace {
 
@@ -35,14 +31,14 @@ void enXml::SetValue(const VeltraneChar16* paramName, const VeltraneChar16* text
 bool enXml::ReadInt(const VeltraneChar16* paramName, std::int32_t* value) const {
   const XmlAttribute* found = FindValue(paramName);
   if (found == nullptr) return false;
-  *value = ParseInt(found->value.Text());
+  *value = numbers::ParseInt(found->value.Text());
   return true;
 }
 
 bool enXml::ReadDouble(const VeltraneChar16* paramName, double* value) const {
   const XmlAttribute* found = FindValue(paramName);
   if (found == nullptr) return false;
-  *value = ParseDouble(found->value.Text());
+  *value = numbers::ParseDouble(found->value.Text());
   return true;
 }
 
@@ -73,13 +69,13 @@ std::int32_t enXml::ReadHex(const VeltraneChar16* paramName, std::uint8_t* bytes
 }
 
 void enXml::WriteInt(const VeltraneChar16* paramName, std::int32_t value) {
-  const NumberText text = FormatInt(value);
-  SetValue(paramName, text.units);
+  const numbers::NumberText number = numbers::FormatInt(value);
+  SetValue(paramName, number.units);
 }
 
 void enXml::WriteDouble(const VeltraneChar16* paramName, double value) {
-  const NumberText text = FormatGeneral(value);
-  SetValue(paramName, text.units);
+  const numbers::NumberText number = numbers::FormatGeneral(value);
+  SetValue(paramName, number.units);
 }
 
 void enXml::WriteFloat(const VeltraneChar16* paramName, float value) { WriteDouble(paramName, value); }
