@@ -1,7 +1,7 @@
 #include "EffectPreset.h"
 
-#include "presets/PresetTree.h"
 #include "plugin/PresetTransfer.h"
+#include "presets/PresetTree.h"
 
 namespace veltrane::lv2 {
 

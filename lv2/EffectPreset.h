@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "presets/OwnedXmlTree.h"
 #include "graph/CGraphDataMgr.h"
 #include "preset/PresetSettings.h"
+#include "presets/OwnedXmlTree.h"
 #include "veltrane/xml_tree.h"
 
 namespace veltrane::lv2 {

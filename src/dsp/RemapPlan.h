@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "curve/CurvePoint.h"
 #include "dsp/AlignedBuffer.h"
 #include "dsp/FrameKernels.h"
-#include "curve/CurvePoint.h"
 
 namespace veltrane::dsp {
 

@@ -3,8 +3,8 @@
 #include <limits>
 #include <new>
 
-#include "xml_tree/XmlTreeHeap.h"
 #include "veltrane/xml_tree.h"
+#include "xml_tree/XmlTreeHeap.h"
 
 using veltrane::xml_tree::XmlTreeAllocate;
 using veltrane::xml_tree::XmlTreeRelease;

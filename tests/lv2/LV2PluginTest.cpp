@@ -14,8 +14,8 @@
 #include "../host/AudioFixtures.h"
 #include "LilvHost.h"
 #include "ModuleReference.h"
-#include "presets/PresetTree.h"
 #include "presets/PresetFileSave.h"
+#include "presets/PresetTree.h"
 #include "presets/PresetXmlFile.h"
 
 namespace {
