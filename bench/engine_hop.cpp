@@ -165,13 +165,15 @@ void BM_RemapSpectrum(benchmark::State& state) {
     spectra[turn].Resize(4098);
     const auto input = Noise(4096, 20 + turn);
     std::copy(input.begin(), input.end(), frame.data());
-    veltrane::dsp::ForwardRealFft(*stream.fftPlans, frame.data(), spectra[turn].data());
+    veltrane::dsp::ForwardRealFft(stream.Plans(), frame.data(), spectra[turn].data());
   }
+  AlignedBuffer<float> out;
+  out.Resize(4098);
   int turn = 0;
   for (auto _ : state) {
-    stream.RemapSpectrum(spectra[turn].data(), stream.outSpectrum.data());
+    stream.RemapSpectrum(spectra[turn].data(), out.data());
     turn = (turn + 1) % kTurns;
-    benchmark::DoNotOptimize(stream.outSpectrum.data());
+    benchmark::DoNotOptimize(out.data());
   }
 }
 BENCHMARK(BM_RemapSpectrum)->ComputeStatistics("min", Fastest)->Arg(4096);

@@ -65,6 +65,27 @@ class SpectralStream {
   void ApplyWindow(float* samples, const float* source, float scale, const float* window, std::uint32_t first,
                    std::uint32_t end) const noexcept;
 
+  // What the set-up decided, and where the stream stands [the thread that runs it].
+  double BinWidth() const noexcept { return binWidth; }
+  std::int32_t FftOrder() const noexcept { return fftOrder; }
+  std::uint32_t FftLength() const noexcept { return fftLength; }
+  std::int32_t BinCount() const noexcept { return binCount; }
+  std::uint32_t SynthesisLength() const noexcept { return synthesisLength; }
+  std::uint32_t HopSize() const noexcept { return hopSize; }
+  std::uint8_t Overlap() const noexcept { return overlap; }
+  std::int32_t Channels() const noexcept { return streamChannels; }
+  const Buffer& AnalysisWindow() const noexcept { return analysisWindow; }
+  const Buffer& SynthesisWindow() const noexcept { return synthesisWindow; }
+  const FftPlans& Plans() const noexcept { return *fftPlans; }
+  // Samples exchanged since the last hop; whether the next hop is the first of the stream; the
+  // version of the curve in use.
+  std::uint32_t FifoPosition() const noexcept { return fifoPosition; }
+  bool NextHopIsFirst() const noexcept { return firstFrame; }
+  std::uint64_t CurveVersion() const noexcept { return curveVersion; }
+  // The bytes the stream's buffers hold; 0 once they are released.
+  std::size_t HeldBytes() const noexcept;
+
+ private:
   // Geometry, set by SetUpStream.
   double binWidth = 0.0;
   std::int32_t fftOrder = 0;
@@ -107,7 +128,6 @@ class SpectralStream {
   std::uint64_t curveVersion = 0;
   RemapPlan remapPlan;
 
- private:
   const CurveSource& curveSource_;
 };
 

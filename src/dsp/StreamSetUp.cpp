@@ -97,6 +97,19 @@ void SpectralStream::ReleaseStreamBuffers() noexcept {
   remapPlan.Release();
 }
 
+std::size_t SpectralStream::HeldBytes() const noexcept {
+  std::size_t floats = 0;
+  for (int c = 0; c < kMaxChannels; ++c) {
+    for (const Buffer* buffer :
+         {&inputFifo[c], &outputFifo[c], &analysisFrame[c], &workFrame[c], &overlapAdd[c]})
+      floats += buffer->size();
+  }
+  for (const Buffer* buffer :
+       {&synthesisWindow, &analysisWindow, &inSpectrum, &magnitudes, &newMagnitudes, &outSpectrum})
+    floats += buffer->size();
+  return floats * sizeof(float) + curve.size() * sizeof(CurvePoint);
+}
+
 bool SpectralStream::StreamIsOpen() const noexcept {
   return !outSpectrum.empty() && streamChannels >= 1 && streamChannels <= kMaxChannels && fftPlans != nullptr;
 }

@@ -5,7 +5,7 @@
 static_assert(veltrane::dsp::SpectralStream::kMaxChannels == VELTRANE_MAX_CHANNELS,
               "a stream has as many channel slots as the host may open");
 
-CEffectInstance::CEffectInstance() : stream_(std::make_unique<veltrane::dsp::SpectralStream>(map.curve())) {}
+CEffectInstance::CEffectInstance() : stream_(std::make_unique<veltrane::dsp::SpectralStream>(map_.curve())) {}
 
 CEffectInstance::~CEffectInstance() = default;
 
@@ -13,9 +13,9 @@ void CEffectInstance::CopySettingsFrom(const CEffectInstance& source) {
   if (&source == this) return;
   const veltrane::preset::PresetSettings settings = source.Settings();
   ChangeSettings([&](veltrane::preset::PresetSettings& mine) { mine = settings; });
-  userData = source.userData;
-  callback = source.callback;
-  map.CopyFrom(source.map);
+  userData_ = source.userData_;
+  callback_ = source.callback_;
+  map_.CopyFrom(source.map_);
   stream_->Restart();  // an open stream takes the new curve at its next hop
 }
 

@@ -35,14 +35,28 @@ struct CEffectInstance {
     change(settings_);
   }
 
-  void* userData = nullptr;
-  StreamCallBack callback = nullptr;
-  CGraphDataMgr map;
+  // [main-thread] The host's pull callback and the userData handed back to it; a later call replaces
+  // both.
+  void SetStreamCallBack(StreamCallBack callback, void* userData) noexcept {
+    callback_ = callback;
+    userData_ = userData;
+  }
+  // [audio-thread] Asks the host for a block: false with no callback, or when it delivers nothing.
+  bool PullBlock(StreamBuffer* buffer) const {
+    return callback_ != nullptr && callback_(userData_, buffer) != 0;
+  }
+  bool HasCallBack() const noexcept { return callback_ != nullptr; }
 
+  // The map the user edits [editor], and the stream that reads its curve.
+  CGraphDataMgr& map() noexcept { return map_; }
+  const CGraphDataMgr& map() const noexcept { return map_; }
   veltrane::dsp::SpectralStream& stream() noexcept { return *stream_; }
   const veltrane::dsp::SpectralStream& stream() const noexcept { return *stream_; }
 
  private:
+  void* userData_ = nullptr;
+  StreamCallBack callback_ = nullptr;
+  CGraphDataMgr map_;
   mutable std::mutex settingsMutex_;
   veltrane::preset::PresetSettings settings_;
   std::unique_ptr<veltrane::dsp::SpectralStream> stream_;  // made after the map it reads

@@ -17,7 +17,7 @@ namespace {
 void LoadInto(CEffectInstance& instance, const PresetLocation& at) {
   instance.stream().ReleaseStreamBuffers();
   veltrane::preset::PresetSettings settings;
-  LoadPresetInto(settings, instance.map, at);
+  LoadPresetInto(settings, instance.map(), at);
   instance.ChangeSettings([&](veltrane::preset::PresetSettings& mine) { mine = settings; });
 }
 
@@ -59,14 +59,14 @@ extern "C" int32_t VELTRANE_CALL SavePreset(const VeltraneChar16* iniFile,
                                             const VeltraneChar16* sectionOrSubKey,
                                             VeltraneRegistryKey rootKey, CEffectInstance* instance) {
   return GuardExport<int32_t>(0, [&] {
-    return SavePresetFrom(instance->Settings(), instance->map,
+    return SavePresetFrom(instance->Settings(), instance->map(),
                           PresetLocation{iniFile, sectionOrSubKey, rootKey, nullptr});
   });
 }
 
 extern "C" int32_t VELTRANE_CALL SavePresetXml(enXml* xmlNode, CEffectInstance* instance) {
   return GuardExport<int32_t>(0, [&] {
-    return SavePresetFrom(instance->Settings(), instance->map,
+    return SavePresetFrom(instance->Settings(), instance->map(),
                           PresetLocation{nullptr, nullptr, nullptr, xmlNode});
   });
 }

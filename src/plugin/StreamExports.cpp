@@ -20,19 +20,18 @@ extern "C" int32_t VELTRANE_CALL OpenStream(CEffectInstance* instance, const Str
 
 extern "C" int32_t VELTRANE_CALL SetStreamCallBack(StreamCallBack callback, void* userData,
                                                    CEffectInstance* instance) {
-  instance->callback = callback;
-  instance->userData = userData;
+  instance->SetStreamCallBack(callback, userData);
   return 1;
 }
 
 extern "C" int32_t VELTRANE_CALL ProcessStream(StreamBuffer* buffer, CEffectInstance* instance) {
   return veltrane::GuardExport<int32_t>(0, [&] {
     if (buffer == nullptr) return 0;
-    if (instance->callback == nullptr || !instance->stream().StreamIsOpen()) {
+    if (!instance->HasCallBack() || !instance->stream().StreamIsOpen()) {
       buffer->processedCount = 0;
       return 0;
     }
-    if (instance->callback(instance->userData, buffer) == 0) {
+    if (!instance->PullBlock(buffer)) {
       buffer->processedCount = 0;
       return 0;
     }

@@ -17,7 +17,7 @@ void CSettingsDlg::UpdateScale(bool apply) {
     return;
   }
   const bool db = logScale != 0;
-  CGraphDataMgr& map = instance->map;
+  CGraphDataMgr& map = instance->map();
   map.SetScaleMode(db, db);
   if (db) {
     map.SetGridSteps(settings.LogXStep, settings.LogYStep);
@@ -50,8 +50,8 @@ BOOL CSettingsDlg::OnInitDialog() {
   ::GetWindowRect(GetDlgItem(IDC_PLOT_PLACE), &place);
   ScreenToClient(&place);
   UpdateScale(true);
-  plotter = std::make_unique<CGraphPloter>(instance->map);
-  if (instance->map.IsEmpty()) instance->map.AddCornerPoints();
+  plotter = std::make_unique<CGraphPloter>(instance->map());
+  if (instance->map().IsEmpty()) instance->map().AddCornerPoints();
   plotter->Create(nullptr, L"TEst", WS_CHILD | WS_VISIBLE, place, this, IDC_PLOT);
   return TRUE;
 }

@@ -31,9 +31,12 @@ TEST(ProcessFrame, FirstHopWindowsOnlyTheMiddleOfTheSynthesisFrame) {
   std::vector<float> first = frame;
   std::vector<float> later = frame;
   engine.stream.ProcessFrame(first.data(), first.data());
-  engine.stream.firstFrame = false;
+  std::vector<float> silence(512, 0.0f);
+  float* hop[] = {silence.data()};
+  engine.stream.ProcessHop(hop);  // the first hop of the stream
+  ASSERT_FALSE(engine.stream.NextHopIsFirst());
   engine.stream.ProcessFrame(later.data(), later.data());
-  const float* window = engine.stream.synthesisWindow.data();
+  const float* window = engine.stream.SynthesisWindow().data();
   for (int k = 0; k < 2048; ++k) {
     if (k >= 512 && k < 1536) {
       ASSERT_EQ(first[k], later[k]) << k;
@@ -55,6 +58,7 @@ struct LiteralHops {
     }
     work.Resize(4098);
     spectrum.Resize(4098);
+    remapped.Resize(4098);
   }
   void Hop(Channels& hop) {
     const auto& plans = veltrane::dsp::FftPlansFor(12);
@@ -63,13 +67,13 @@ struct LiteralHops {
       std::memmove(f.analysis.data(), f.analysis.data() + 512, 3584 * sizeof(float));
       std::memcpy(f.analysis.data() + 3584, hop[c].data(), 512 * sizeof(float));
       std::copy(f.analysis.begin(), f.analysis.end(), work.data());
-      for (int k = 0; k < 4096; ++k) work[k] *= remap.stream.analysisWindow[k];
+      for (int k = 0; k < 4096; ++k) work[k] *= remap.stream.AnalysisWindow()[k];
       veltrane::dsp::ForwardRealFft(plans, work.data(), spectrum.data());
-      remap.stream.RemapSpectrum(spectrum.data(), remap.stream.outSpectrum.data());
-      veltrane::dsp::InverseRealFft(plans, remap.stream.outSpectrum.data(), work.data());
+      remap.stream.RemapSpectrum(spectrum.data(), remapped.data());
+      veltrane::dsp::InverseRealFft(plans, remapped.data(), work.data());
       std::memmove(work.data(), work.data() + 1024, 2048 * sizeof(float));
       for (int k = first ? 512 : 0; k < (first ? 1536 : 2048); ++k)
-        work[k] *= remap.stream.synthesisWindow[k];
+        work[k] *= remap.stream.SynthesisWindow()[k];
       for (int k = 0; k < 2048; ++k) f.sum[(first ? 0 : 512) + k] += work[k];
       if (!first) {
         std::memmove(f.sum.data(), f.sum.data() + 512, 2048 * sizeof(float));
@@ -87,6 +91,7 @@ struct LiteralHops {
   std::vector<Frames> frames;
   veltrane::dsp::AlignedBuffer<float> work;  // FFTW's arrays keep its planning alignment
   veltrane::dsp::AlignedBuffer<float> spectrum;
+  veltrane::dsp::AlignedBuffer<float> remapped;
   bool first = true;
 };
 

@@ -83,7 +83,7 @@ TEST(RemapSpectrum, BitIdenticalToTheLiteralSteps) {
       std::vector<float> X = RandomSpectrum(seed);
       for (int k = 100; k < 140; ++k) X[2 * k] = X[2 * k + 1] = 0.0f;  // silent bins keep no phase
       const auto Y = fixture.Remap(X);
-      const auto expected = LiteralRemap(X, curve, fixture.instance.stream.binWidth);
+      const auto expected = LiteralRemap(X, curve, fixture.instance.stream.BinWidth());
       ASSERT_EQ(std::memcmp(Y.data(), expected.data(), Y.size() * sizeof(float)), 0) << curve.size();
     }
   }
@@ -127,7 +127,7 @@ TEST(RemapSpectrum, MovedPeakTakesSqrtTwoAndTheTargetPhaseWithItsFlanksBeside) {
 TEST(RemapSpectrum, DefaultCurveAt96kHzLeavesEverythingAbove22050HzSilent) {
   RemapFixture fixture(kIdentityCurve, 96000);
   const auto Y = fixture.Remap(RandomSpectrum(5));
-  const int firstAbove = static_cast<int>(22050.0 / fixture.instance.stream.binWidth) + 1;
+  const int firstAbove = static_cast<int>(22050.0 / fixture.instance.stream.BinWidth()) + 1;
   EXPECT_NE(Bin(Y, firstAbove - 1), std::complex<float>());
   for (int k = firstAbove; k < kBins; ++k) ASSERT_EQ(Bin(Y, k), std::complex<float>()) << k;
 }

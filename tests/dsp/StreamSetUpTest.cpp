@@ -28,14 +28,13 @@ TEST(SetUpStream, RoundsFrameLengthAndOverlapToPowersOfTwo) {
     veltrane::test::Engine instance;
     instance.stream.SetUpStream(44100, 1, 2, g.frameLength, g.overlapRequest);
     ASSERT_TRUE(instance.stream.StreamIsOpen());
-    EXPECT_EQ(instance.stream.fftLength, g.fftLength) << g.frameLength;
-    EXPECT_EQ(instance.stream.fftOrder, g.fftOrder);
-    EXPECT_EQ(instance.stream.overlap, g.overlap) << int{g.overlapRequest};
-    EXPECT_EQ(instance.stream.hopSize, g.hopSize);
-    EXPECT_EQ(instance.stream.synthesisLength, g.fftLength / 2);
-    EXPECT_EQ(instance.stream.binCount, static_cast<std::int32_t>(g.fftLength / 2 + 1));
-    EXPECT_EQ(instance.stream.overlapAdd[0].size(), g.fftLength / 2 + g.hopSize);
-    EXPECT_EQ(instance.stream.workFrame[0].size(), g.fftLength + 2);
+    EXPECT_EQ(instance.stream.FftLength(), g.fftLength) << g.frameLength;
+    EXPECT_EQ(instance.stream.FftOrder(), g.fftOrder);
+    EXPECT_EQ(instance.stream.Overlap(), g.overlap) << int{g.overlapRequest};
+    EXPECT_EQ(instance.stream.HopSize(), g.hopSize);
+    EXPECT_EQ(instance.stream.SynthesisLength(), g.fftLength / 2);
+    EXPECT_EQ(instance.stream.BinCount(), static_cast<std::int32_t>(g.fftLength / 2 + 1));
+    EXPECT_EQ(instance.stream.Latency(), g.fftLength * 3 / 4);
   }
 }
 
@@ -43,46 +42,55 @@ TEST(SetUpStream, BinWidthIsTheRateOver4096) {
   for (const std::int32_t rate : {0, 8000, 44100, 48000, 96000, 192000}) {
     veltrane::test::Engine instance;
     instance.stream.SetUpStream(rate, 2, 2, 4096, 4);
-    EXPECT_EQ(instance.stream.binWidth, rate / 4096.0) << rate;
+    EXPECT_EQ(instance.stream.BinWidth(), rate / 4096.0) << rate;
   }
 }
 
 TEST(SetUpStream, WindowsAreSymmetricHannWindows) {
   veltrane::test::Engine instance;
   instance.stream.SetUpStream(44100, 1, 2, 4096, 4);
-  for (const auto* window : {&instance.stream.analysisWindow, &instance.stream.synthesisWindow}) {
+  for (const auto* window : {&instance.stream.AnalysisWindow(), &instance.stream.SynthesisWindow()}) {
     const std::size_t n = window->size();
     EXPECT_EQ((*window)[0], 0.0f);
     EXPECT_EQ((*window)[n / 2 - 1], (*window)[n / 2]);
     EXPECT_NEAR((*window)[n / 2], 1.0f, 1e-6);
     for (std::size_t k = 0; k < n; ++k) ASSERT_EQ((*window)[k], (*window)[n - 1 - k]) << k;
   }
-  EXPECT_EQ(instance.stream.analysisWindow.size(), 4096u);
-  EXPECT_EQ(instance.stream.synthesisWindow.size(), 2048u);
+  EXPECT_EQ(instance.stream.AnalysisWindow().size(), 4096u);
+  EXPECT_EQ(instance.stream.SynthesisWindow().size(), 2048u);
 }
 
-TEST(SetUpStream, SecondSetUpClearsEverythingAndKeepsTheBuffers) {
-  veltrane::test::Engine instance;
-  SetCurve(instance.map, kIdentityCurve);
-  instance.stream.SetUpStream(44100, 2, 2, 4096, 4);
-  const float* fifo = instance.stream.inputFifo[1].data();
-  const std::vector<float> window(instance.stream.analysisWindow.data(),
-                                  instance.stream.analysisWindow.data() + 4096);
-  for (auto* channels : {&instance.stream.inputFifo, &instance.stream.outputFifo, &instance.stream.overlapAdd,
-                         &instance.stream.analysisFrame, &instance.stream.workFrame}) {
-    for (int c = 0; c < 2; ++c) std::fill_n((*channels)[c].data(), (*channels)[c].size(), 1.0f);
-  }
-  instance.stream.firstFrame = false;
-  instance.stream.SetUpStream(44100, 2, 2, 4096, 4);
-  EXPECT_TRUE(instance.stream.firstFrame);
-  EXPECT_EQ(instance.stream.inputFifo[1].data(), fifo);
-  EXPECT_EQ(std::memcmp(window.data(), instance.stream.analysisWindow.data(), 4096 * sizeof(float)), 0);
-  for (auto* channels : {&instance.stream.inputFifo, &instance.stream.outputFifo, &instance.stream.overlapAdd,
-                         &instance.stream.analysisFrame, &instance.stream.workFrame}) {
-    for (int c = 0; c < 2; ++c) {
-      for (std::size_t k = 0; k < (*channels)[c].size(); ++k) ASSERT_EQ((*channels)[c][k], 0.0f);
+// A second set-up starts the stream afresh: after a stream of noise, the same input gives the bits
+// of a stream set up once, and the stream holds no more memory than before.
+TEST(SetUpStream, SecondSetUpStartsAfresh) {
+  const auto run = [](veltrane::dsp::SpectralStream& stream, std::vector<float> left,
+                      std::vector<float> right) {
+    float* channels[] = {left.data(), right.data()};
+    for (std::size_t done = 0; done + 700 <= left.size(); done += 700) {
+      float* block[] = {channels[0] + done, channels[1] + done};
+      stream.ExchangeSamples(block, 2, 700);
     }
-  }
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+  };
+  const std::vector<float> left = veltrane::test::Noise(14000, 1);
+  const std::vector<float> right = veltrane::test::Noise(14000, 2);
+  veltrane::test::Engine once;
+  SetCurve(once.map, kIdentityCurve);
+  once.stream.SetUpStream(44100, 2, 2, 4096, 4);
+  veltrane::test::Engine twice;
+  SetCurve(twice.map, kIdentityCurve);
+  twice.stream.SetUpStream(44100, 2, 2, 4096, 4);
+  const std::size_t held = twice.stream.HeldBytes();
+  run(twice.stream, veltrane::test::Noise(9100, 3), veltrane::test::Noise(9100, 4));
+  ASSERT_FALSE(twice.stream.NextHopIsFirst());
+  twice.stream.SetUpStream(44100, 2, 2, 4096, 4);
+  EXPECT_TRUE(twice.stream.NextHopIsFirst());
+  EXPECT_EQ(twice.stream.FifoPosition(), 0u);
+  EXPECT_EQ(twice.stream.HeldBytes(), held);
+  const std::vector<float> expected = run(once.stream, left, right);
+  const std::vector<float> got = run(twice.stream, left, right);
+  EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0);
 }
 
 TEST(SetUpStream, ChannelCountOutsideOneToEightOpensNoStream) {
@@ -91,13 +99,12 @@ TEST(SetUpStream, ChannelCountOutsideOneToEightOpensNoStream) {
     instance.stream.SetUpStream(44100, 2, 2, 4096, 4);
     instance.stream.SetUpStream(44100, channels, 2, 4096, 4);
     EXPECT_FALSE(instance.stream.StreamIsOpen()) << channels;
-    EXPECT_TRUE(instance.stream.outSpectrum.empty());
-    EXPECT_TRUE(instance.stream.inputFifo[0].empty());
+    EXPECT_EQ(instance.stream.HeldBytes(), 0u);
   }
   veltrane::test::Engine eight;
   eight.stream.SetUpStream(44100, 8, 2, 4096, 4);
   EXPECT_TRUE(eight.stream.StreamIsOpen());
-  EXPECT_FALSE(eight.stream.overlapAdd[7].empty());
+  EXPECT_EQ(eight.stream.Channels(), 8);
 }
 
 }  // namespace

@@ -13,41 +13,50 @@ using veltrane::test::kIdentityCurve;
 using veltrane::test::SetCurve;
 
 void ExpectNoBuffers(const CEffectInstance& instance) {
-  EXPECT_TRUE(instance.stream().outSpectrum.empty());
-  EXPECT_TRUE(instance.stream().magnitudes.empty());
-  EXPECT_TRUE(instance.stream().newMagnitudes.empty());
-  EXPECT_TRUE(instance.stream().analysisWindow.empty());
-  EXPECT_TRUE(instance.stream().synthesisWindow.empty());
-  for (int c = 0; c < veltrane::dsp::SpectralStream::kMaxChannels; ++c) {
-    EXPECT_TRUE(instance.stream().inputFifo[c].empty() && instance.stream().outputFifo[c].empty() &&
-                instance.stream().overlapAdd[c].empty() && instance.stream().workFrame[c].empty() &&
-                instance.stream().analysisFrame[c].empty())
-        << "slot " << c;
-  }
+  EXPECT_EQ(instance.stream().HeldBytes(), 0u);
+  EXPECT_FALSE(instance.stream().StreamIsOpen());
+}
+
+std::int32_t VELTRANE_CALL CountingCallBack(void* userData, StreamBuffer* /*buffer*/) {
+  ++*static_cast<int*>(userData);
+  return 0;
+}
+
+// A stream that has run one hop (a hop is taken once its 512 samples are in and one more comes), so
+// that its next hop is not the first.
+void RunOneHop(CEffectInstance& instance) {
+  std::vector<float> samples(513, 0.0f);
+  veltrane::test::TestHost host;
+  host.pointers = {samples.data()};
+  host.frameCount = 513;
+  instance.SetStreamCallBack(veltrane::test::TestHost::Deliver, &host);
+  StreamBuffer buffer{};
+  ProcessStream(&buffer, &instance);
+  ASSERT_FALSE(instance.stream().NextHopIsFirst());
 }
 
 TEST(CEffectInstance, NewInstanceHasNoBuffersAndReleaseIsHarmlessTwice) {
   CEffectInstance instance;
-  EXPECT_TRUE(instance.stream().firstFrame);
-  EXPECT_EQ(instance.callback, nullptr);
+  EXPECT_TRUE(instance.stream().NextHopIsFirst());
+  EXPECT_FALSE(instance.HasCallBack());
   instance.stream().ReleaseStreamBuffers();
   instance.stream().ReleaseStreamBuffers();
   ExpectNoBuffers(instance);
-  EXPECT_FALSE(instance.stream().StreamIsOpen());
 }
 
 TEST(CEffectInstance, CopySettingsFromItselfChangesNothing) {
   CEffectInstance instance;
   instance.ChangeSettings([](auto& settings) { settings.Right = 5.0; });
-  instance.stream().firstFrame = false;
+  instance.stream().SetUpStream(44100, 1, 2, 4096, 4);
+  RunOneHop(instance);
   instance.CopySettingsFrom(instance);
-  EXPECT_FALSE(instance.stream().firstFrame);
+  EXPECT_FALSE(instance.stream().NextHopIsFirst());
   EXPECT_EQ(instance.Settings().Right, 5.0);
 }
 
 TEST(CEffectInstance, CopyTakesSettingsAndCurveButNoStream) {
   CEffectInstance source;
-  SetCurve(source.map, kIdentityCurve);
+  SetCurve(source.map(), kIdentityCurve);
   // Every value distinct from the defaults and from each other, so a value copied into the wrong field shows.
   const veltrane::preset::PresetSettings settings{.isDB_Scale = 1,
                                                   .Left = 2.0,
@@ -59,33 +68,35 @@ TEST(CEffectInstance, CopyTakesSettingsAndCurveButNoStream) {
                                                   .LinXStep = 7.0,
                                                   .LinYStep = 8.0};
   source.ChangeSettings([&](auto& mine) { mine = settings; });
-  int host = 0;
-  source.userData = &host;
-  source.callback = veltrane::test::TestHost::Deliver;
-  source.stream().SetUpStream(44100, 2, 2, 4096, 4);
-  source.stream().firstFrame = false;
+  source.stream().SetUpStream(44100, 1, 2, 4096, 4);
+  RunOneHop(source);
+  // The host's callback, handed back its userData: a copy calls the source's.
+  int calls = 0;
+  source.SetStreamCallBack(CountingCallBack, &calls);
 
   CEffectInstance copy;
-  copy.stream().firstFrame = false;
+  copy.stream().SetUpStream(44100, 1, 2, 4096, 4);
+  RunOneHop(copy);
+  copy.stream().ReleaseStreamBuffers();
   copy.CopySettingsFrom(source);
   EXPECT_TRUE(copy.Settings() == settings);
-  EXPECT_EQ(copy.userData, &host);
-  EXPECT_EQ(copy.callback, source.callback);
-  EXPECT_TRUE(copy.stream().firstFrame);
+  StreamBuffer buffer{};
+  EXPECT_FALSE(copy.PullBlock(&buffer));
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(copy.stream().NextHopIsFirst());
   ExpectNoBuffers(copy);
-  EXPECT_FALSE(copy.stream().StreamIsOpen());
-  EXPECT_EQ(copy.map.points().Count(), 2);
+  EXPECT_EQ(copy.map().points().Count(), 2);
   EXPECT_TRUE(source.stream().StreamIsOpen());
-  EXPECT_FALSE(source.stream().firstFrame);
+  EXPECT_FALSE(source.stream().NextHopIsFirst());
 }
 
 TEST(CEffectInstance, NarrowerStreamKeepsWiderSlotsUntilRelease) {
   CEffectInstance instance;
   instance.stream().SetUpStream(44100, 6, 2, 4096, 4);
+  const std::size_t six = instance.stream().HeldBytes();
   instance.stream().SetUpStream(44100, 2, 2, 4096, 4);
-  EXPECT_EQ(instance.stream().streamChannels, 2);
-  for (int c = 0; c < 6; ++c) EXPECT_FALSE(instance.stream().overlapAdd[c].empty()) << c;
-  EXPECT_TRUE(instance.stream().overlapAdd[6].empty());
+  EXPECT_EQ(instance.stream().Channels(), 2);
+  EXPECT_EQ(instance.stream().HeldBytes(), six);  // the wider slots stay until the release
   instance.stream().ReleaseStreamBuffers();
   ExpectNoBuffers(instance);
 }

@@ -35,21 +35,21 @@ TEST(RealTime, CountingSeesAllocations) {
 // never waits for it, allocates nothing, picks the edits up and stays sound.
 TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
   CEffectInstance instance;
-  veltrane::test::SetCurve(instance.map, {{10, 10}, {4000, 9000}, {22050, 22050}});
+  veltrane::test::SetCurve(instance.map(), {{10, 10}, {4000, 9000}, {22050, 22050}});
   TestHost host;
   SetStreamCallBack(TestHost::Deliver, &host, &instance);
   const StreamFormat format{1, 2, 48000};
   OpenStream(&instance, &format);
-  const std::uint64_t openedVersion = instance.stream().curveVersion;
+  const std::uint64_t openedVersion = instance.stream().CurveVersion();
 
   std::atomic<bool> streaming{true};
   std::atomic<int> edits{0};
   std::thread editor([&] {
     for (int k = 0; streaming; ++k) {
       GraphPoint point{500.0 + (k % 40) * 300.0, 2000.0 + (k % 9) * 900.0, 0.0, 0.0, 0, 0};
-      const int index = instance.map.InsertPoint(point);
+      const int index = instance.map().InsertPoint(point);
       // Every other point stays, up to a few: the curve keeps changing but stays one a person could draw.
-      if (k % 2 == 0 || instance.map.points().Count() > 12) instance.map.DeletePoint(index);
+      if (k % 2 == 0 || instance.map().points().Count() > 12) instance.map().DeletePoint(index);
       ++edits;
       std::this_thread::sleep_for(std::chrono::microseconds(200));  // an editor leaves the map free mostly
     }
@@ -66,7 +66,7 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
     const std::uint32_t blocks[] = {1, 64, 512, 513, 2000};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::size_t done = 0;
-    for (int b = 0; (edits < 50 || instance.stream().curveVersion == openedVersion) &&
+    for (int b = 0; (edits < 50 || instance.stream().CurveVersion() == openedVersion) &&
                     std::chrono::steady_clock::now() < deadline;
          ++b) {
       host.frameCount = blocks[b % 5];
@@ -88,7 +88,7 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
   editor.join();
   EXPECT_EQ(veltrane::test::TakeCount(), 0);
   EXPECT_GE(edits, 50);
-  EXPECT_GT(instance.stream().curveVersion, openedVersion);  // the edits reached the stream
+  EXPECT_GT(instance.stream().CurveVersion(), openedVersion);  // the edits reached the stream
   EXPECT_TRUE(finite);
 }
 

@@ -31,7 +31,7 @@ using veltrane::test::TestHost;
 struct Stream {
   explicit Stream(std::uint16_t channels, std::int32_t rate = 44100,
                   const std::vector<CurvePoint>& curve = {{10, 10}, {5000, 9000}, {22050, 22050}}) {
-    SetCurve(instance.map, curve);
+    SetCurve(instance.map(), curve);
     EXPECT_EQ(SetStreamCallBack(TestHost::Deliver, &host, &instance), 1);
     Open(channels, rate);
   }
@@ -59,11 +59,11 @@ TEST(ProcessStream, First512SamplesAreSilentAndThe513thTriggersTheFirstHop) {
   Stream stream(1);
   const auto out = stream.Run(NoiseChannels(1, 512), 512);
   for (float s : out[0]) ASSERT_EQ(s, 0.0f);
-  EXPECT_TRUE(stream.instance.stream().firstFrame);
-  EXPECT_EQ(stream.instance.stream().fifoPosition, 512u);
+  EXPECT_TRUE(stream.instance.stream().NextHopIsFirst());
+  EXPECT_EQ(stream.instance.stream().FifoPosition(), 512u);
   stream.Run(NoiseChannels(1, 1), 1);
-  EXPECT_FALSE(stream.instance.stream().firstFrame);
-  EXPECT_EQ(stream.instance.stream().fifoPosition, 1u);
+  EXPECT_FALSE(stream.instance.stream().NextHopIsFirst());
+  EXPECT_EQ(stream.instance.stream().FifoPosition(), 1u);
 }
 
 TEST(ProcessStream, OutputDoesNotDependOnTheBlockSizes) {
@@ -85,14 +85,14 @@ TEST(ProcessStream, SecondOpenStreamEqualsOne) {
   Stream twice(2);
   twice.Run(NoiseChannels(2, 5000, 9), 333);
   twice.Open(2);
-  EXPECT_EQ(twice.instance.stream().fifoPosition, 0u);
+  EXPECT_EQ(twice.instance.stream().FifoPosition(), 0u);
   EXPECT_EQ(twice.Run(input, 1000), reference);
 }
 
 TEST(ProcessStream, CallbackReturningZeroChangesNothing) {
   Stream stream(1);
   stream.Run(NoiseChannels(1, 700), 700);
-  const std::uint32_t position = stream.instance.stream().fifoPosition;
+  const std::uint32_t position = stream.instance.stream().FifoPosition();
   std::vector<float> samples = Noise(64, 3);
   const std::vector<float> before = samples;
   stream.host.pointers = {samples.data()};
@@ -103,7 +103,7 @@ TEST(ProcessStream, CallbackReturningZeroChangesNothing) {
   EXPECT_EQ(ProcessStream(&buffer, &stream.instance), 0);
   EXPECT_EQ(buffer.processedCount, 0u);
   EXPECT_EQ(samples, before);
-  EXPECT_EQ(stream.instance.stream().fifoPosition, position);
+  EXPECT_EQ(stream.instance.stream().FifoPosition(), position);
 }
 
 TEST(ProcessStream, ReturnsTheFrameCountAndAnEmptyBlockChangesNothing) {
@@ -117,7 +117,7 @@ TEST(ProcessStream, ReturnsTheFrameCountAndAnEmptyBlockChangesNothing) {
   stream.host.frameCount = 0;
   EXPECT_EQ(ProcessStream(&buffer, &stream.instance), 0);
   EXPECT_EQ(buffer.processedCount, 0u);
-  EXPECT_EQ(stream.instance.stream().fifoPosition, 100u);
+  EXPECT_EQ(stream.instance.stream().FifoPosition(), 100u);
 }
 
 // Without a callback or an open stream nothing is pulled, nothing is touched and 0 comes back.
@@ -135,7 +135,7 @@ TEST(ProcessStream, ProcessesNothingWithoutCallbackOrOpenStream) {
   };
   for (const Case& c : cases) {
     CEffectInstance instance;
-    SetCurve(instance.map, kIdentityCurve);
+    SetCurve(instance.map(), kIdentityCurve);
     TestHost host;
     std::vector<float> samples = Noise(600, 4);
     const std::vector<float> before = samples;

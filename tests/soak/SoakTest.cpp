@@ -69,7 +69,7 @@ TEST(Soak, StreamingWhileTheCurveIsEditedOnAnotherThread) {
   const long hops = HopsToRun();
   CEffectInstance* instance = nullptr;
   ASSERT_EQ(Initialize(nullptr, nullptr, nullptr, &instance), 1);  // the default preset: the diagonal
-  LayOut(instance->map);
+  LayOut(instance->map());
   veltrane::test::TestHost host;
   SetStreamCallBack(veltrane::test::TestHost::Deliver, &host, instance);
   const StreamFormat mono{1, 1, 44100};
@@ -80,7 +80,7 @@ TEST(Soak, StreamingWhileTheCurveIsEditedOnAnotherThread) {
   std::thread editor([&] {
     std::mt19937 random(14);
     while (streaming) {
-      Gesture(instance->map, random);
+      Gesture(instance->map(), random);
       ++edits;
       // A user pauses between gestures, now and then.
       if (random() % 4 != 0) std::this_thread::sleep_for(std::chrono::microseconds(random() % 400));
@@ -98,7 +98,7 @@ TEST(Soak, StreamingWhileTheCurveIsEditedOnAnotherThread) {
   long notFinite = 0;
   Clock::duration longest{};
   Clock::duration total{};
-  std::uint64_t version = instance->stream().curveVersion;
+  std::uint64_t version = instance->stream().CurveVersion();
   // Every call of 512 samples after the first runs exactly one hop.
   for (long call = 0; call <= hops; ++call) {
     std::copy_n(noise.begin() + (call % 64) * 512, 512, block.begin());
@@ -108,8 +108,8 @@ TEST(Soak, StreamingWhileTheCurveIsEditedOnAnotherThread) {
     const auto took = Clock::now() - start;
     longest = std::max(longest, took);
     total += took;
-    if (instance->stream().curveVersion != version) {
-      version = instance->stream().curveVersion;
+    if (instance->stream().CurveVersion() != version) {
+      version = instance->stream().CurveVersion();
       ++copies;
     }
     notFinite += std::count_if(block.begin(), block.end(), [](float s) { return !std::isfinite(s); });

@@ -97,7 +97,7 @@ class SettingsWindow : public ::testing::Test {
   void Mouse(UINT message, POINT at, WPARAM flags = 0) {
     ::SendMessageW(plot, message, flags, MAKELPARAM(at.x, at.y));
   }
-  CGraphDataMgr& Map() { return instance->map; }
+  CGraphDataMgr& Map() { return instance->map(); }
   int Count() { return Map().points().Count(); }
   POINT PixelOf(int index) {
     const GraphPoint& p = Map().points().At(index);
@@ -283,10 +283,10 @@ TEST_F(SettingsWindow, OpeningAppliesTheStoredScale) {
 // Every load leaves at least the two ends, so only an instance made without a load has no points.
 TEST_F(SettingsWindow, AnEmptyMapGetsItsCornerPoints) {
   CEffectInstance fresh;
-  fresh.map.SetRange(10.0, 22050.0, 10.0, 22050.0);
-  ASSERT_TRUE(fresh.map.IsEmpty());
+  fresh.map().SetRange(10.0, 22050.0, 10.0, 22050.0);
+  ASSERT_TRUE(fresh.map().IsEmpty());
   Open(&fresh);
-  EXPECT_EQ(fresh.map.points().Count(), 2);
+  EXPECT_EQ(fresh.map().points().Count(), 2);
   ::DestroyWindow(dialog);
   dialog = nullptr;
 }
