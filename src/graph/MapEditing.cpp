@@ -40,13 +40,13 @@ int CGraphDataMgr::HitTest(POINT& pixel) const noexcept {
 
 void CGraphDataMgr::GetPointPixel(POINT& out, int index) {
   out = POINT{0, 0};
-  const Lock lock(mutex_);
+  const Lock lock(*this);
   UpdatePointPixel(out, points_.At(index));
 }
 
 void CGraphDataMgr::DeletePoint(int index) {
   if (index <= 0 || index >= static_cast<int>(points_.Count()) - 1) return;
-  const Lock lock(mutex_);
+  const Lock lock(*this);
   points_.RemoveAt(index, 1);
   NoteCurveChange();
   curveChanged = true;

@@ -202,7 +202,7 @@ TEST(ProcessStream, SilenceStaysSilent) {
 // never waits for it, picks the edits up, and stays sound.
 TEST(ProcessStream, MapEditedOnAnotherThreadWhileStreaming) {
   Stream stream(2, 44100, kIdentityCurve);
-  const std::uint64_t openedVersion = stream.instance.stream.curveVersion;
+  const std::uint64_t openedVersion = stream.instance.stream.CurveVersionInUse();
   std::atomic<bool> streaming{true};
   std::atomic<int> edits{0};
   std::thread editor([&] {
@@ -223,12 +223,12 @@ TEST(ProcessStream, MapEditedOnAnotherThreadWhileStreaming) {
   Channels out;
   do {
     out = stream.Run(NoiseChannels(2, 150000), 700);
-  } while ((edits < 50 || stream.instance.stream.curveVersion == openedVersion) &&
+  } while ((edits < 50 || stream.instance.stream.CurveVersionInUse() == openedVersion) &&
            std::chrono::steady_clock::now() < deadline);
   streaming = false;
   editor.join();
   EXPECT_GE(edits, 50);
-  EXPECT_GT(stream.instance.stream.curveVersion, openedVersion);
+  EXPECT_GT(stream.instance.stream.CurveVersionInUse(), openedVersion);
   for (const auto& channel : out) {
     for (float s : channel) ASSERT_TRUE(std::isfinite(s));
   }
