@@ -125,7 +125,7 @@ TEST(LV2Plugin, ShiftMovesEveryOutputFrequencyOfTheCurve) {
   LilvHost host;
   for (const ShiftCase& c : cases) {
     TestInstance instance(host, kMono);
-    instance.SetShift(c.shift);
+    instance.PlanShift(c.shift);
     const Channels out = instance.Process({veltrane::host::testing::Tone(1000.0, 44100, kFrames)}, {512});
     // Within one hop frequency (86 Hz) of the octave-up preset's figure, as the README has it.
     EXPECT_NEAR(veltrane::host::testing::PeakFrequency(out[0], 8192, 16384, 44100), c.expectedHz, 86.0)
@@ -136,7 +136,7 @@ TEST(LV2Plugin, ShiftMovesEveryOutputFrequencyOfTheCurve) {
 TEST(LV2Plugin, ShiftOfAnOctaveOnTheIdentityCurveIsOctaveUpBelowHalfTheNyquistFrequency) {
   LilvHost host;
   TestInstance shifted(host, kMono);
-  shifted.SetShift(12.0f);
+  shifted.PlanShift(12.0f);
   TestInstance octaveUp(host, kMono);
   Load(host, octaveUp, "octave-up", Route::State);
   const Channels tone = {veltrane::host::testing::Tone(3000.0, 44100, kFrames)};
@@ -152,26 +152,40 @@ TEST(LV2Plugin, ShiftOfAnOctaveOnTheIdentityCurveIsOctaveUpBelowHalfTheNyquistFr
   EXPECT_LT(difference, 1e-3 * level);
 }
 
-// A changed curve or shift is taken at the next hop of 512 samples: the output before it is the
-// output without the change, and the hop itself already differs.
-TEST(LV2Plugin, ChangesAreTakenAtTheNextHop) {
+// A changed curve or shift is heard from the next hop of 512 samples after its plan is ready: the
+// output before that hop is the output without the change, and the hop itself already differs. The
+// plan is made by the worker, here between two blocks.
+TEST(LV2Plugin, ChangesAreHeardFromTheNextHopAfterTheirPlanIsReady) {
+  struct ChangeCase {
+    const char* what;
+    bool byShift;
+    std::size_t workAt;  // where the worker runs, after the block that sent the change
+    std::size_t heardAt;
+  };
+  const ChangeCase cases[] = {
+      {"shift, planned before the next hop", true, 10000, 10240},
+      {"curve, planned before the next hop", false, 10000, 10240},
+      {"shift, planned after two more hops", true, 11000, 11264},
+      {"curve, planned after two more hops", false, 11000, 11264},
+  };
   LilvHost host;
   const Channels input = Input(1);
   TestInstance steady(host, kMono);
   const Channels unchanged = steady.Process(input, {1000});
-  for (const bool byShift : {true, false}) {
+  for (const ChangeCase& c : cases) {
     TestInstance changing(host, kMono);
     Channels out = input;
-    const std::size_t changeAt = 10000;  // the hop after it ends at 10240
     for (std::size_t done = 0; done < kFrames; done += 1000) {
-      if (done == changeAt && byShift) changing.SetShift(5.0f);
-      if (done == changeAt && !byShift) Load(host, changing, "mirror", Route::Worker);
+      if (done == 10000 && c.byShift) changing.SetShift(5.0f);
+      if (done == 10000 && !c.byShift) changing.SendPresetFile(kPresets + "/mirror.xml");
+      if (done == 10000) changing.RunPorts(0);  // the change reaches the plug-in; the job waits
+      if (done == c.workAt) ASSERT_EQ(changing.Work(), 1) << c.what;
       changing.Run({out[0].data() + done}, 1000);
     }
     std::size_t first = 0;
     while (first < kFrames && out[0][first] == unchanged[0][first]) ++first;
-    EXPECT_GE(first, 10240u) << (byShift ? "shift" : "curve");
-    EXPECT_LT(first, 10240u + 512u) << (byShift ? "shift" : "curve");
+    EXPECT_GE(first, c.heardAt) << c.what;
+    EXPECT_LT(first, c.heardAt + 512u) << c.what;
   }
 }
 
