@@ -1,4 +1,5 @@
 // The plug-ins in a host of ours on lilv, against libveltrane.so driven through its exports.
+#include <fftw3.h>
 #include <gtest/gtest.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +37,29 @@ Channels Input(int channels) {
   return signal;
 }
 
+// The power of samples from `start` between two frequencies, summed over Hann-windowed spectra of
+// 8192 samples, one after the other to the end.
+double BandPower(const std::vector<float>& samples, std::size_t start, double low, double high, int rate) {
+  constexpr int kLength = 8192;
+  float* in = fftwf_alloc_real(kLength);
+  fftwf_complex* out = fftwf_alloc_complex(kLength / 2 + 1);
+  fftwf_plan plan = fftwf_plan_dft_r2c_1d(kLength, in, out, FFTW_ESTIMATE);
+  double power = 0.0;
+  for (std::size_t at = start; at + kLength <= samples.size(); at += kLength) {
+    for (int n = 0; n < kLength; ++n)
+      in[n] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / kLength)) * samples[at + n];
+    fftwf_execute(plan);
+    for (int k = 0; k <= kLength / 2; ++k) {
+      const double f = static_cast<double>(k) * rate / kLength;
+      if (f >= low && f < high) power += out[k][0] * out[k][0] + out[k][1] * out[k][1];
+    }
+  }
+  fftwf_destroy_plan(plan);
+  fftwf_free(out);
+  fftwf_free(in);
+  return power;
+}
+
 // How the curve gets into the plug-in.
 enum class Route { None, State, Worker, BundlePreset };
 
@@ -45,13 +70,21 @@ struct Case {
   std::vector<std::uint32_t> blocks;
 };
 
-// Restores the bundle's LV2 preset of that name through lilv, as a host's preset menu does.
+// The bundle's LV2 preset of that name for the plug-in (urn:veltrane:mono or urn:veltrane:stereo).
+std::string PresetUri(const std::string& plugin, const std::string& name) {
+  return "urn:veltrane:preset:" + plugin.substr(plugin.rfind(':') + 1) + ":" + name;
+}
+
+// Restores the bundle's LV2 preset of that name by its URI through lilv, as a host's preset menu does,
+// after checking, as hosts do, that it is the instance's plug-in's.
 void RestoreBundlePreset(LilvHost& host, TestInstance& instance, const std::string& name) {
-  LilvNode* uri = lilv_new_uri(host.world(), ("urn:veltrane:preset:" + name).c_str());
+  const std::string plugin = lilv_node_as_uri(lilv_plugin_get_uri(instance.plugin()));
+  LilvNode* uri = lilv_new_uri(host.world(), PresetUri(plugin, name).c_str());
   lilv_world_load_resource(host.world(), uri);
   LilvState* state = lilv_state_new_from_world(host.world(), host.map(), uri);
   lilv_node_free(uri);
   ASSERT_NE(state, nullptr) << name;
+  EXPECT_EQ(lilv_node_as_uri(lilv_state_get_plugin_uri(state)), plugin) << name;
   lilv_state_restore(state, instance.instance(), nullptr, nullptr, 0, nullptr);
   lilv_state_free(state);
 }
@@ -103,6 +136,30 @@ TEST(LV2Plugin, OutputIsTheModulesBitForBitForEveryBlockLength) {
     const Channels input = Input(instance.channels());
     const Channels expected = ModuleOutput(input, c.preset.empty() ? "" : kPresets + "/" + c.preset + ".xml");
     EXPECT_EQ(instance.Process(input, c.blocks), expected);
+  }
+}
+
+// With no preset chosen the plug-ins move nothing at any rate: at 96 kHz white noise comes out with
+// what lies above 22050 Hz at the level of the rest, as it went in.
+TEST(LV2Plugin, WithoutAPresetWhiteNoiseAt96kHzKeepsWhatLiesAbove22050Hz) {
+  constexpr int kRate = 96000;
+  LilvHost host;
+  for (const std::string& plugin : {kMono, kStereo}) {
+    TestInstance instance(host, plugin, kRate);
+    Channels input;
+    for (int c = 0; c < instance.channels(); ++c) input.push_back(veltrane::test::Noise(4 * kRate, 11 + c));
+    const Channels output = instance.Process(input, {4096});
+    for (int c = 0; c < instance.channels(); ++c) {
+      // The output's 3072 samples of latency left out, the input's end that had no time to come out too.
+      const std::vector<float> in(input[c].begin(), input[c].end() - 3072);
+      const std::vector<float> out(output[c].begin() + 3072, output[c].end());
+      const auto gainDb = [&](double low, double high) {
+        return 10.0 * std::log10(BandPower(out, 8192, low, high, kRate) / BandPower(in, 8192, low, high, kRate));
+      };
+      const double below = gainDb(100.0, 22050.0);
+      const double above = gainDb(22050.0, 47000.0);
+      EXPECT_NEAR(above, below, 0.25) << plugin << " channel " << c;
+    }
   }
 }
 
@@ -288,7 +345,7 @@ TEST(LV2Plugin, PresetFilesLoadOnAnotherThreadWhileItStreams) {
   EXPECT_TRUE(finite);
 }
 
-TEST(LV2Plugin, TheBundleShipsTheExamplePresetsForBothPlugins) {
+TEST(LV2Plugin, TheBundleShipsTheExamplePresetsForEachPluginOfItsOwn) {
   LilvHost host;
   LilvNode* presetClass = lilv_new_uri(host.world(), LV2_PRESETS__Preset);
   for (const std::string& plugin : {kMono, kStereo}) {
@@ -297,11 +354,10 @@ TEST(LV2Plugin, TheBundleShipsTheExamplePresetsForBothPlugins) {
     LILV_FOREACH(nodes, i, presets) uris.push_back(lilv_node_as_uri(lilv_nodes_get(presets, i)));
     lilv_nodes_free(presets);
     std::sort(uris.begin(), uris.end());
-    EXPECT_EQ(uris,
-              (std::vector<std::string>{"urn:veltrane:preset:fold-to-2k", "urn:veltrane:preset:identity",
-                                        "urn:veltrane:preset:mirror", "urn:veltrane:preset:octave-down",
-                                        "urn:veltrane:preset:octave-up"}))
-        << plugin;
+    std::vector<std::string> expected;
+    for (const char* name : {"fold-to-2k", "identity", "mirror", "octave-down", "octave-up"})
+      expected.push_back(PresetUri(plugin, name));
+    EXPECT_EQ(uris, expected) << plugin;
   }
   lilv_node_free(presetClass);
 }
