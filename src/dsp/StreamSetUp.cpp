@@ -94,8 +94,6 @@ bool SpectralStream::StreamIsOpen() const noexcept {
   return !outSpectrum.empty() && streamChannels >= 1 && streamChannels <= kMaxChannels && fftPlans != nullptr;
 }
 
-void SpectralStream::Restart() noexcept {
-  firstFrame = true;
-}
+void SpectralStream::Restart() noexcept { firstFrame = true; }
 
 }  // namespace veltrane::dsp

@@ -47,7 +47,8 @@ double BandPower(const std::vector<float>& samples, std::size_t start, double lo
   double power = 0.0;
   for (std::size_t at = start; at + kLength <= samples.size(); at += kLength) {
     for (int n = 0; n < kLength; ++n)
-      in[n] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / kLength)) * samples[at + n];
+      in[n] =
+          static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / kLength)) * samples[at + n];
     fftwf_execute(plan);
     for (int k = 0; k <= kLength / 2; ++k) {
       const double f = static_cast<double>(k) * rate / kLength;
@@ -154,7 +155,8 @@ TEST(LV2Plugin, WithoutAPresetWhiteNoiseAt96kHzKeepsWhatLiesAbove22050Hz) {
       const std::vector<float> in(input[c].begin(), input[c].end() - 3072);
       const std::vector<float> out(output[c].begin() + 3072, output[c].end());
       const auto gainDb = [&](double low, double high) {
-        return 10.0 * std::log10(BandPower(out, 8192, low, high, kRate) / BandPower(in, 8192, low, high, kRate));
+        return 10.0 *
+               std::log10(BandPower(out, 8192, low, high, kRate) / BandPower(in, 8192, low, high, kRate));
       };
       const double below = gainDb(100.0, 22050.0);
       const double above = gainDb(22050.0, 47000.0);
@@ -317,7 +319,8 @@ TEST(LV2Plugin, APresetThatIsNotOneLeavesTheCurveAlone) {
   EXPECT_EQ(instance.SaveState(), before);
 }
 
-// The worker's thread loads preset files while the audio thread streams; the last load is the curve.
+// The worker's thread loads preset files and plans each new Shift while the audio thread streams; once
+// they stop, the stream runs on the newest of both: the samples of a plug-in given them before it ran.
 TEST(LV2Plugin, PresetFilesLoadOnAnotherThreadWhileItStreams) {
   LilvHost host;
   TestInstance instance(host, kStereo);
@@ -341,8 +344,16 @@ TEST(LV2Plugin, PresetFilesLoadOnAnotherThreadWhileItStreams) {
   instance.Work();  // a load scheduled after the worker's last look
   TestInstance reference(host, kStereo);
   Load(host, reference, "octave-up", Route::State);
+  reference.PlanShift(4.0f);  // the last block's
   EXPECT_EQ(instance.SaveState(), reference.SaveState());
   EXPECT_TRUE(finite);
+  // A piece of the same input flushes the frames of before from both, once the reference has a frame's
+  // worth of input before the frames that overlap its hops.
+  for (int round = 0; round < 3; ++round) {
+    const Channels out = instance.Process(piece, {512});
+    const Channels expected = reference.Process(piece, {512});
+    if (round == 2) EXPECT_EQ(out, expected);
+  }
 }
 
 TEST(LV2Plugin, TheBundleShipsTheExamplePresetsForEachPluginOfItsOwn) {

@@ -93,7 +93,8 @@ TEST(LV2RealHosts, Lv2infoListsBothPluginsWithTheirPortsAndPresets) {
     EXPECT_NE(info.output.find("reportsLatency"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("Maximum:     24.000000"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("threadSafeRestore"), std::string::npos) << info.output;
-    EXPECT_NE(info.output.find("Author:            The Veltrane maintainers"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Author:            The Veltrane maintainers"), std::string::npos)
+        << info.output;
     // Each example preset once: lilv lists a preset under one plug-in only.
     for (const std::string name : {"fold-to-2k", "identity", "mirror", "octave-down", "octave-up"}) {
       const std::string line = "\t         " + name + "\n";

@@ -1,6 +1,6 @@
 // run allocates and frees nothing, for any block length, while Shift moves and the worker plans each
-// Shift and loads preset files on a thread of its own, and run takes the plans it makes. Every allocation path of the process is replaced
-// (AllocationCounting.cpp) and counted on the audio thread only.
+// Shift and loads preset files on a thread of its own, and run takes the plans it makes. Every allocation
+// path of the process is replaced (AllocationCounting.cpp) and counted on the audio thread only.
 #include <gtest/gtest.h>
 
 #include <atomic>
