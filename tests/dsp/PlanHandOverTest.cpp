@@ -48,12 +48,16 @@ std::uint64_t VersionOf(const CGraphDataMgr& map) {
   return version;
 }
 
-// Two threads edit the map in bursts, as the settings window and a preset load's caller may, while the
-// audio thread runs hops: once they stop, the next hop runs on the plan of the newest curve.
+// Two threads change the whole curve in bursts, as a preset load's caller and the settings window's
+// thread may (a copy of another instance's settings, an import), while the audio thread runs hops:
+// once they stop, the next hop runs on the plan of the newest curve.
 TEST(PlanHandOver, BurstsOfEditsOnTwoThreadsEndOnTheNewestPlan) {
   Engine engine;
   SetCurve(engine.map, kIdentityCurve);
   engine.stream.SetUpStream(44100, 1, 2, 4096, 4);
+  std::array<CGraphDataMgr, 2> presets;
+  SetCurve(presets[0], {{10, 10}, {5000, 9000}, {22050, 22050}});
+  SetCurve(presets[1], {{10, 10}, {2000, 8000}, {4000, 3000}, {9000, 12000}, {22050, 22050}});
   std::atomic<bool> streaming{true};
   std::atomic<int> hops{0};
   std::thread audio([&] {
@@ -70,10 +74,16 @@ TEST(PlanHandOver, BurstsOfEditsOnTwoThreadsEndOnTheNewestPlan) {
   for (int e = 0; e < 2; ++e) {
     editors[e] = std::thread([&, e] {
       for (int burst = 0; burst < 20; ++burst) {
-        for (int k = 0; k < 10; ++k) {  // a burst: edits as fast as they come
-          GraphPoint point{1000.0 + 400.0 * k + 37.0 * e, 2000.0 + 900.0 * ((k + burst) % 9), 0.0, 0.0, 0, 0};
-          const int index = engine.map.InsertPoint(point);
-          if (engine.map.points().Count() > 12) engine.map.DeletePoint(index);
+        for (int k = 0; k < 10; ++k) {  // a burst: changes as fast as they come
+          if (e == 0) {
+            engine.map.CopyFrom(presets[(burst + k) % 2]);
+          } else {
+            PointArrayBlock block;
+            block.Resize(2);
+            block.At(0) = {1000.0 + 400.0 * k, 2000.0 + 900.0 * burst};
+            block.At(1) = {1200.0 + 400.0 * k, 3000.0 + 700.0 * k};
+            engine.map.ImportPoints(block);
+          }
         }
         while (hops.load() < 2 * burst) std::this_thread::yield();  // the audio thread has had its turns
       }
