@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace veltrane::bench {
 
 using Clock = std::chrono::steady_clock;
+
+// The block of a live host run at a small latency.
+inline constexpr std::uint32_t kCallbackFrames = 64;
 
 inline double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 

@@ -20,26 +20,26 @@ using veltrane::bench::Clock;
 using veltrane::bench::LoadCurve;
 using veltrane::bench::MonotoneCurve;
 
-constexpr std::uint32_t kBlock = 64;
-
 // The host's side: two channels of noise, refilled before every callback.
 struct Block {
-  std::vector<float> noise = veltrane::bench::Noise(kBlock * 1024, 5);
+  std::vector<float> noise = veltrane::bench::Noise(veltrane::bench::kCallbackFrames * 1024, 5);
   std::size_t position = 0;
-  std::array<std::array<float, kBlock>, 2> samples{};
+  std::array<std::array<float, veltrane::bench::kCallbackFrames>, 2> samples{};
   std::array<float*, 2> pointers{};
   static std::int32_t VELTRANE_CALL Deliver(void* self, StreamBuffer* buffer) {
     auto* block = static_cast<Block*>(self);
     for (int c = 0; c < 2; ++c) {
-      const float* from = block->noise.data() + (block->position + c * 512 * kBlock) % block->noise.size();
-      std::copy_n(from, kBlock, block->samples[c].begin());
+      const float* from =
+          block->noise.data() +
+          (block->position + c * 512 * veltrane::bench::kCallbackFrames) % block->noise.size();
+      std::copy_n(from, veltrane::bench::kCallbackFrames, block->samples[c].begin());
       block->pointers[c] = block->samples[c].data();
     }
-    block->position = (block->position + kBlock) % block->noise.size();
+    block->position = (block->position + veltrane::bench::kCallbackFrames) % block->noise.size();
     buffer->channelsBegin = block->pointers.data();
     buffer->channelsEnd = block->pointers.data() + 2;
     buffer->channelsCapacity = buffer->channelsEnd;
-    buffer->frameCount = kBlock;
+    buffer->frameCount = veltrane::bench::kCallbackFrames;
     return 1;
   }
 };

@@ -23,8 +23,6 @@ using veltrane::bench::Clock;
 using veltrane::bench::Microseconds;
 using veltrane::test::TestInstance;
 
-constexpr std::uint32_t kBlock = 64;
-
 enum Change : int { kShift, kPresetFile, kState };
 
 // A preset file of the curve, bent up or down.
@@ -51,7 +49,7 @@ void BM_LV2CallbacksAroundChanges(benchmark::State& state) {
   instance.RunPorts(0);
   instance.Work();
   for (int c = 0; c < 2; ++c) {
-    const std::vector<float> noise = veltrane::bench::Noise(kBlock, 7 + c);
+    const std::vector<float> noise = veltrane::bench::Noise(veltrane::bench::kCallbackFrames, 7 + c);
     std::copy(noise.begin(), noise.end(), instance.input(c));
   }
 
@@ -77,7 +75,7 @@ void BM_LV2CallbacksAroundChanges(benchmark::State& state) {
       return true;
     });
     veltrane::bench::TimeCallbacksAroundChanges(
-        state, 20, 4096, 64, [&] { instance.RunPorts(kBlock); },
+        state, 20, 4096, 64, [&] { instance.RunPorts(veltrane::bench::kCallbackFrames); },
         [&] {
           ++asked;
           if (change == kShift) instance.SetShift(asked % 2 == 0 ? 0.0f : 7.0f);
