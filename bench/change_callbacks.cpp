@@ -58,6 +58,7 @@ void BM_ModuleCallbacksAroundChanges(benchmark::State& state) {
   map.plot = RECT{0, 0, 1000, 1000};
   map.xScale = (map.xMax - map.xMin) / 1000.0;
   map.yScale = (map.yMax - map.yMin) / -1000.0;
+  map.RecomputePixels();
   std::array<CGraphDataMgr, 2> curves;
   LoadCurve(curves[0], MonotoneCurve(points));
   auto bent = MonotoneCurve(points);
@@ -77,10 +78,11 @@ void BM_ModuleCallbacksAroundChanges(benchmark::State& state) {
     const auto start = Clock::now();
     const int middle = points / 2;
     if (change == kMovePoint) {
-      POINT pixel{};
-      map.GetPointPixel(pixel, middle);
-      pixel.y += done % 2 == 0 ? -100 : 100;
-      map.MovePointToPixel(middle, pixel);
+      const GraphPoint& point = map.points().At(middle);
+      const POINT pixel{point.xPixel, point.yPixel + (done % 2 == 0 ? -100 : 100)};
+      int index = middle;
+      POINT mouse = pixel;
+      map.DragPoint(index, mouse);
     } else {
       map.CopyFrom(curves[done % 2]);
     }

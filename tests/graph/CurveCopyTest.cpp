@@ -11,6 +11,7 @@
 namespace {
 
 using veltrane::graph::test::FillBlock;
+using veltrane::graph::test::PlaceAtPixel;
 using veltrane::graph::test::PrepareMap;
 
 // Counts what it is told, and copies the curve then from a thread of its own: a listener told while
@@ -68,9 +69,9 @@ TEST(CurveCopy, EveryEditTellsTheListenerOnceWithTheCurveFree) {
          POINT p = {210, 150};
          m.DragPoint(i, p);
        }},
-      {"move",
+      {"put back",
        [](CGraphDataMgr& m) {
-         m.MovePointToPixel(1, POINT{220, 100});
+         PlaceAtPixel(m, 1, POINT{220, 100});
        }},
       {"delete", [](CGraphDataMgr& m) { m.DeletePoint(1); }},
       {"scale switch", [](CGraphDataMgr& m) { m.SetScaleMode(false, false); }},
@@ -109,8 +110,6 @@ TEST(CurveCopy, EveryEditTellsTheListenerOnceWithTheCurveFree) {
   PointArrayBlock exported;
   map.ExportPoints(exported);
   map.RecomputePixels();
-  POINT pixel{};
-  map.GetPointPixel(pixel, 0);
   EXPECT_EQ(listener.told, told);
   map.SetCurveListener(nullptr);
   map.DeletePoint(1);
