@@ -238,7 +238,9 @@ TEST(LV2Plugin, ChangesAreHeardFromTheNextHopAfterTheirPlanIsReady) {
       if (done == 10000 && c.byShift) changing.SetShift(5.0f);
       if (done == 10000 && !c.byShift) changing.SendPresetFile(kPresets + "/mirror.xml");
       if (done == 10000) changing.RunPorts(0);  // the change reaches the plug-in; the job waits
-      if (done == c.workAt) ASSERT_EQ(changing.Work(), 1) << c.what;
+      if (done == c.workAt) {
+        ASSERT_EQ(changing.Work(), 1) << c.what;
+      }
       changing.Run({out[0].data() + done}, 1000);
     }
     std::size_t first = 0;
@@ -352,7 +354,9 @@ TEST(LV2Plugin, PresetFilesLoadOnAnotherThreadWhileItStreams) {
   for (int round = 0; round < 3; ++round) {
     const Channels out = instance.Process(piece, {512});
     const Channels expected = reference.Process(piece, {512});
-    if (round == 2) EXPECT_EQ(out, expected);
+    if (round == 2) {
+      EXPECT_EQ(out, expected);
+    }
   }
 }
 
