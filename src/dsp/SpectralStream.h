@@ -4,34 +4,35 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "curve/CurvePoint.h"
 #include "curve/CurveSource.h"
 #include "dsp/AlignedBuffer.h"
 #include "dsp/Fft.h"
 #include "dsp/FrameKernels.h"
-#include "dsp/RemapPlan.h"
+#include "dsp/PlanHandOver.h"
 
 namespace veltrane::dsp {
 
 // The audio stream of one effect instance: its geometry, windows, FIFOs, frames and overlap-add sums,
-// the FFT plans and kernels it runs with, and its own copy of the curve with the remap plan worked
-// out from it. The curve comes from a CurveSource, read without waiting at the start of every hop.
+// the FFT plans and kernels it runs with, and the remap plans of its curve. The curve comes from a
+// CurveSource: each change is planned on the thread that made it (PlanHandOver.h), and the newest plan
+// is taken without waiting at the start of every hop.
 class SpectralStream {
  public:
   static constexpr int kMaxChannels = 8;
   using Buffer = AlignedBuffer<float>;
   using ChannelBuffers = std::array<Buffer, kMaxChannels>;
 
-  explicit SpectralStream(const CurveSource& curveSource) noexcept : curveSource_(curveSource) {}
+  // [main-thread] Listens to the source's changes from now on, until destroyed.
+  explicit SpectralStream(CurveSource& curveSource) noexcept : plans_(curveSource) {}
   SpectralStream(const SpectralStream&) = delete;
   SpectralStream& operator=(const SpectralStream&) = delete;
 
   // The latency in samples of a stream of frames of frameLength points: three quarters of a frame.
   static constexpr std::uint32_t LatencyOf(std::uint32_t frameLength) noexcept { return frameLength * 3 / 4; }
 
-  // Stream set-up [main-thread]: the stream starts afresh, its first sample at the start of a hop. A
-  // channel count outside 1..8, or memory that cannot be obtained, leaves no stream open (every
-  // buffer released).
+  // Stream set-up [main-thread]: the stream starts afresh, its first sample at the start of a hop, and
+  // the curve as it is is planned here, for the first hop. A channel count outside 1..8, or memory
+  // that cannot be obtained, leaves no stream open (every buffer released).
   void SetUpStream(std::int32_t sampleRate, std::int32_t channelCount, std::uint8_t synthesisDivisor,
                    std::uint32_t frameLength, std::uint8_t overlapRequest);
   static void BuildHannWindow(Buffer& window, std::uint32_t length);
@@ -41,7 +42,7 @@ class SpectralStream {
   bool StreamIsOpen() const noexcept;
   // [any-thread] After SetUpStream: the latency in samples.
   std::uint32_t Latency() const noexcept { return LatencyOf(fftLength); }
-  // [main-thread] The next hop is processed as the first of a stream, with the curve read afresh.
+  // [main-thread] The next hop is processed as the first of a stream.
   void Restart() noexcept;
 
   // Block exchange and frame processing [audio-thread]: no allocation, no lock waited on.
@@ -51,7 +52,7 @@ class SpectralStream {
   void ExchangeSamples(float* const* channels, std::ptrdiff_t channelCount,
                        std::uint32_t frameCount) noexcept;
   // hop[c]: hopSize samples of channel c, which replace the oldest of its analysis frame and are
-  // replaced in turn by the hop's output.
+  // replaced in turn by the hop's output. The hop first takes the newest plan of the curve offered.
   void ProcessHop(float* const* hop) noexcept;
   void OverlapAddFrames(int channelCount) noexcept;
   // Windows the fftLength samples into frame (N + 2 floats) and leaves the windowed resynthesised
@@ -77,11 +78,11 @@ class SpectralStream {
   const Buffer& AnalysisWindow() const noexcept { return analysisWindow; }
   const Buffer& SynthesisWindow() const noexcept { return synthesisWindow; }
   const FftPlans& Plans() const noexcept { return *fftPlans; }
-  // Samples exchanged since the last hop; whether the next hop is the first of the stream; the
-  // version of the curve in use.
+  // Samples exchanged since the last hop; whether the next hop is the first of the stream.
   std::uint32_t FifoPosition() const noexcept { return fifoPosition; }
   bool NextHopIsFirst() const noexcept { return firstFrame; }
-  std::uint64_t CurveVersion() const noexcept { return curveVersion; }
+  // [audio-thread] The version of the curve whose plan the hops use.
+  std::uint64_t CurveVersionInUse() const noexcept { return plans_.VersionInUse(); }
   // The bytes the stream's buffers hold; 0 once they are released.
   std::size_t HeldBytes() const noexcept;
 
@@ -118,17 +119,11 @@ class SpectralStream {
   Buffer newMagnitudes;
   Buffer outSpectrum;  // binCount (real, imaginary) pairs
 
-  // The shared FFT plans and the per-bin kernels for this CPU; the audio thread's own copy of the
-  // curve, refreshed at the start of a hop when the source is free and has changed, and the remap
-  // plan worked out from it.
+  // The shared FFT plans and the per-bin kernels for this CPU.
   const FftPlans* fftPlans = nullptr;
   const FrameKernels* frameKernels = nullptr;
-  AlignedBuffer<CurvePoint> curve;
-  std::uint16_t curveCount = 0;
-  std::uint64_t curveVersion = 0;
-  RemapPlan remapPlan;
 
-  const CurveSource& curveSource_;
+  PlanHandOver plans_;
 };
 
 }  // namespace veltrane::dsp

@@ -24,8 +24,8 @@ class MapRenderer;
 // labels; the editing rules are its own operations, which need no window or GDI object; the drawing,
 // Windows only, is a MapRenderer made when the map is first laid out. Threads: the editor's thread
 // owns everything; a public operation that changes the points holds their lock (private ...Locked
-// helpers run under a hold their caller took), and the audio thread copies the curve through
-// curve(), which never waits.
+// helpers run under a hold their caller took), and once the hold ends, the curve's listener is told
+// on the edit's thread. The audio thread never touches the map.
 class CGraphDataMgr {
  public:
   static constexpr std::size_t kMaxPoints = GraphPointList::kMaxCount;
@@ -35,8 +35,9 @@ class CGraphDataMgr {
   CGraphDataMgr(const CGraphDataMgr&) = delete;
   CGraphDataMgr& operator=(const CGraphDataMgr&) = delete;
 
-  // The curve for the audio engine (CurveSource.h): TryCopyCurve [audio-thread] never waits for an
-  // edit; CopyCurve [main-thread] does.
+  // The curve for the audio engine (CurveSource.h) [any thread but the audio thread]: CopyCurve waits
+  // for an edit; the listener is told after each edit that changed the curve, on the edit's thread.
+  CurveSource& curve() noexcept { return points_; }
   const CurveSource& curve() const noexcept { return points_; }
 
   // [main-thread] The points; read-only, since only the map's operations may change them.

@@ -15,8 +15,8 @@ void CEffectInstance::CopySettingsFrom(const CEffectInstance& source) {
   ChangeSettings([&](veltrane::preset::PresetSettings& mine) { mine = settings; });
   userData_ = source.userData_;
   callback_ = source.callback_;
-  map_.CopyFrom(source.map_);
-  stream_->Restart();  // an open stream takes the new curve at its next hop
+  map_.CopyFrom(source.map_);  // an open stream's plan of the new curve is built here, for its next hop
+  stream_->Restart();
 }
 
 veltrane::preset::PresetSettings CEffectInstance::Settings() const {

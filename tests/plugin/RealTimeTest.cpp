@@ -40,7 +40,7 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
   SetStreamCallBack(TestHost::Deliver, &host, &instance);
   const StreamFormat format{1, 2, 48000};
   OpenStream(&instance, &format);
-  const std::uint64_t openedVersion = instance.stream().CurveVersion();
+  const std::uint64_t openedVersion = instance.stream().CurveVersionInUse();
 
   std::atomic<bool> streaming{true};
   std::atomic<int> edits{0};
@@ -66,7 +66,7 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
     const std::uint32_t blocks[] = {1, 64, 512, 513, 2000};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::size_t done = 0;
-    for (int b = 0; (edits < 50 || instance.stream().CurveVersion() == openedVersion) &&
+    for (int b = 0; (edits < 50 || instance.stream().CurveVersionInUse() == openedVersion) &&
                     std::chrono::steady_clock::now() < deadline;
          ++b) {
       host.frameCount = blocks[b % 5];
@@ -88,8 +88,19 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
   editor.join();
   EXPECT_EQ(veltrane::test::TakeCount(), 0);
   EXPECT_GE(edits, 50);
-  EXPECT_GT(instance.stream().CurveVersion(), openedVersion);  // the edits reached the stream
+  EXPECT_GT(instance.stream().CurveVersionInUse(), openedVersion);  // the edits reached the stream
   EXPECT_TRUE(finite);
+  // Once the edits stop, the next hop runs on the plan of the newest curve.
+  std::vector<float> samples(513, 0.0f);
+  host.pointers = {samples.data(), samples.data()};
+  host.frameCount = 513;
+  StreamBuffer buffer{};
+  ProcessStream(&buffer, &instance);
+  std::vector<CurvePoint> curve(kMaxCurvePoints);
+  std::uint16_t count = 0;
+  std::uint64_t newest = 0;
+  instance.map().curve().CopyCurve(curve.data(), count, newest);
+  EXPECT_EQ(instance.stream().CurveVersionInUse(), newest);
 }
 
 }  // namespace

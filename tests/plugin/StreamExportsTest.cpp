@@ -199,6 +199,27 @@ TEST(ProcessStream, SilenceStaysSilent) {
   }
 }
 
+// An edit has its curve planned before it returns, and is heard from the next hop: the output before
+// that hop is the output without the edit, and the hop itself already differs.
+TEST(ProcessStream, AnEditIsHeardFromTheNextHop) {
+  const Channels input = NoiseChannels(1, 40000);
+  Stream steady(1);
+  const Channels unchanged = steady.Run(input, 1000);
+  Stream edited(1);
+  int block = 0;
+  const Channels out = edited.Run(input, [&] {
+    if (block++ == 10) {  // before the block from sample 10000; the hop after it ends at 10240
+      GraphPoint point{3000.0, 12000.0, 0.0, 0.0, 0, 0};
+      edited.instance.map().InsertPoint(point);
+    }
+    return 1000u;
+  });
+  std::size_t first = 0;
+  while (first < input[0].size() && out[0][first] == unchanged[0][first]) ++first;
+  EXPECT_GE(first, 10240u);
+  EXPECT_LT(first, 10240u + 512u);
+}
+
 // A sample that is not finite is taken as silence: the output is that of the same input with 0 in its
 // place, bit for bit, on every channel and at every sample.
 TEST(ProcessStream, NonFiniteSampleIsTakenAsSilence) {
