@@ -6,8 +6,8 @@ namespace veltrane::dsp {
 
 // How far from zero the samples of a frame may lie to be transformed as they are: the spectrum's
 // squares, at most 2 (2048 x 2^40)^2 = 2^103, and the remap's sums of a bin's own square and its
-// flanks' stay finite with room to spare. Every frame within it is processed with exactly the
-// arithmetic it had before this limit existed.
+// flanks' stay finite with room to spare. Every frame within it is processed unscaled, with the
+// arithmetic of a plain transform.
 inline constexpr float kLevelLimit = 0x1p40f;
 
 // Copies count samples into the analysis frame, each that is not finite as +0, the rest bit for bit;

@@ -10,16 +10,17 @@ CGraphDataMgr::~CGraphDataMgr() = default;
 
 void CGraphDataMgr::CopyFrom(const CGraphDataMgr& source) {
   if (&source == this) return;
-  points_.Assign(source.points_);
-  axes_ = source.axes_;
-  band_ = source.band_;
-  labels_ = source.labels_;
-  cursorPending_ = source.cursorPending_;
-  cursor_ = source.cursor_;
-  markerRadius_ = source.markerRadius_;
-  confirmAdd_ = source.confirmAdd_;
-  curveChanged_ = source.curveChanged_;
-  labelsChanged_ = source.labelsChanged_;
+  points_.Assign(source.points_, [&] {
+    axes_ = source.axes_;
+    band_ = source.band_;
+    labels_ = source.labels_;
+    cursorPending_ = source.cursorPending_;
+    cursor_ = source.cursor_;
+    markerRadius_ = source.markerRadius_;
+    confirmAdd_ = source.confirmAdd_;
+    curveChanged_ = source.curveChanged_;
+    labelsChanged_ = source.labelsChanged_;
+  });
 }
 
 bool CGraphDataMgr::IsEmpty() const noexcept { return points_.list().Count() == 0; }

@@ -15,17 +15,6 @@ void MapPoints::SetCurveListener(CurveListener* listener) noexcept {
   toldVersion_ = version_;  // the curve as it is now is the listener's to copy
 }
 
-void MapPoints::Assign(const MapPoints& source) {
-  if (&source == this) return;
-  std::lock(mutex_, source.mutex_);
-  {
-    const std::lock_guard<std::mutex> sourceLock(source.mutex_, std::adopt_lock);
-    list_.Assign(source.list_);
-    ++version_;
-  }
-  UnlockAndTell();
-}
-
 void MapPoints::UnlockAndTell() noexcept {
   CurveListener* told = nullptr;
   if (toldVersion_ != version_) {

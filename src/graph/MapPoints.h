@@ -56,8 +56,20 @@ class MapPoints final : public CurveSource {
     read(list_);
   }
 
-  // [editor-thread] A copy of the other points, holding both locks.
-  void Assign(const MapPoints& source);
+  // [any editing thread] A copy of the other points, and whatever copyAlso() copies beside them, under
+  // both locks: the editor's edits of the map read its other values under the lock too.
+  template <class CopyAlso>
+  void Assign(const MapPoints& source, CopyAlso&& copyAlso) {
+    if (&source == this) return;
+    std::lock(mutex_, source.mutex_);
+    {
+      const std::lock_guard<std::mutex> sourceLock(source.mutex_, std::adopt_lock);
+      list_.Assign(source.list_);
+      ++version_;
+      copyAlso();
+    }
+    UnlockAndTell();
+  }
 
  private:
   void UnlockAndTell() noexcept;

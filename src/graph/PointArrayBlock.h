@@ -31,7 +31,8 @@ class PointArrayBlock {
   void Resize(std::size_t count);
 
   // The stored bytes of a PointArray: byteCount / 16 pairs, that number kept to 16 bits (a block of
-  // 1 MiB or more wraps, as stored presets have always been read); trailing bytes are ignored.
+  // 1 MiB or more wraps, so that a stored preset loads to the same curve in every version of the
+  // effect); trailing bytes are ignored.
   void ReadBytes(const void* bytes, std::uint32_t byteCount);
   // 16 bytes per pair, little-endian doubles.
   std::uint32_t ByteCount() const noexcept { return static_cast<std::uint32_t>(Count()) * kPairBytes; }
