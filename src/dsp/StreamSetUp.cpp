@@ -57,6 +57,10 @@ void SpectralStream::SetUpStream(std::int32_t sampleRate, std::int32_t channelCo
     frameKernels = &FrameKernelsForThisCpu();
     remapPlan.Prepare(binWidth, binCount, *frameKernels);
     remapPlan.Build(curve.data(), curveCount);
+    const float gain = OverlapGain();
+    coherentRemap.Prepare(binWidth, binCount, fftLength, hopSize, streamChannels,
+                          gain > 0.0f ? 1.0f / gain : 1.0f, *frameKernels);
+    coherentRemap.Build(curve.data(), curveCount);
   } catch (const std::bad_alloc&) {
     ReleaseStreamBuffers();
     streamChannels = 0;
@@ -93,6 +97,12 @@ void SpectralStream::ReleaseStreamBuffers() noexcept {
   curve.Release();
   curveCount = 0;
   remapPlan.Release();
+  coherentRemap.Release();
+}
+
+void SpectralStream::SetSoundMode(SoundMode mode) noexcept {
+  if (mode == SoundMode::coherent && soundMode_ != SoundMode::coherent) coherentRemap.Restart();
+  soundMode_ = mode;
 }
 
 bool SpectralStream::StreamIsOpen() const noexcept {
@@ -101,6 +111,7 @@ bool SpectralStream::StreamIsOpen() const noexcept {
 
 void SpectralStream::Restart() noexcept {
   firstFrame = true;
+  coherentRemap.Restart();
   curveVersion = 0;  // no version of a curve is 0: the next hop copies it
 }
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "dsp/AlignedBuffer.h"
+#include "dsp/ForwardMap.h"
+#include "dsp/FrameKernels.h"
+#include "graph/CurvePoint.h"
+
+namespace veltrane::dsp {
+
+// The coherent sound: each input peak's true frequency, found from its phase advance since the last
+// frame, is mapped through the curve, and the peak with the bins around it (down to the troughs beside
+// it) moves to the output whole, turned so that the output phase advances at the mapped frequency
+// (identity phase locking). Every peak is moved; where several land on one bin their energies add as
+// power and the strongest gives the phase. A frame whose energy jumps (an onset) or whose peak lands
+// where the last frame had nothing starts its phase afresh from the input's, which keeps attacks sharp.
+// The bins below kMinRemapFrequency and the last bin stay silent, as in the exact sound.
+class CoherentRemap {
+ public:
+  static constexpr int kMaxChannels = 8;
+
+  // [main-thread] State for `channels` channels of frames of fftLength samples, hopSize apart, and
+  // the curve table; `gain` multiplies every output (the inverse of the overlap-add's own gain).
+  // Every channel starts afresh. Throws std::bad_alloc.
+  void Prepare(double binWidth, int binCount, std::uint32_t fftLength, std::uint32_t hopSize, int channels,
+               float gain, const FrameKernels& kernels);
+  void Release() noexcept;
+  // [audio-thread] The next frame of every channel starts afresh, as after Prepare.
+  void Restart() noexcept;
+
+  // [audio-thread] Follows a new curve; allocates nothing.
+  void Build(const CurvePoint* points, std::uint16_t count) noexcept { map_.Build(points, count); }
+
+  // [audio-thread] The output spectrum of the channel's frame: input and output are binCount
+  // (real, imaginary) pairs, and may not overlap.
+  void Remap(int channel, const float* input, float* output) noexcept;
+
+ private:
+  struct Peak {
+    int bin;
+    int shift;  // output bin minus input bin
+    float turnRe;
+    float turnIm;
+  };
+
+  void FindPeaks(const float* M) noexcept;
+  void PlacePeaks(const float* X, const float* M, const float* previousInput, const float* previousOutput,
+                  bool fresh) noexcept;
+  void MovePeaks(const float* X, const float* M) noexcept;
+
+  const FrameKernels* kernels_ = nullptr;
+  ForwardMap map_;
+  int binCount_ = 0;
+  int firstBin_ = 0;           // the first output bin at or above kMinRemapFrequency
+  float framesPerHop_ = 0.0f;  // hopSize / fftLength: a bin's phase advance per hop, in turns per bin
+  float gain_ = 1.0f;
+  std::uint32_t fftLength_ = 0;
+  int channels_ = 0;
+  // Per channel: the last frame's input and output spectra and its energy.
+  std::array<AlignedBuffer<float>, kMaxChannels> previousInput_;
+  std::array<AlignedBuffer<float>, kMaxChannels> previousOutput_;
+  std::array<float, kMaxChannels> previousEnergy_{};
+  // The frame being remapped: magnitudes, peaks and the first bin of each one's region, and per output
+  // bin the power received, the strongest magnitude and that contribution's value.
+  AlignedBuffer<float> magnitudes_;
+  AlignedBuffer<Peak> peaks_;
+  AlignedBuffer<std::int32_t> regionStart_;
+  int peakCount_ = 0;
+  AlignedBuffer<float> power_;
+  AlignedBuffer<float> strongest_;
+  AlignedBuffer<float> strongestValue_;
+};
+
+}  // namespace veltrane::dsp
