@@ -1,6 +1,7 @@
 #include "dsp/CoherentRemap.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <new>
 
@@ -56,11 +57,12 @@ void CoherentRemap::Prepare(double binWidth, int binCount, std::uint32_t fftLeng
     previousOutput_[c].Resize(2 * bins);
   }
   magnitudes_.Resize(bins);
-  peaks_.Resize(bins);
-  regionStart_.Resize(bins + 1);
+  for (auto* words : {&peakBin_, &regionStart_, &shift_}) words->Resize(bins + 1);
+  for (auto& lane : lanes_) lane.Resize(bins);
   power_.Resize(bins);
   strongest_.Resize(bins);
   strongestValue_.Resize(2 * bins);
+  strongestValue_.Clear();  // read only where a bin received something, but always a number
   Restart();
 }
 
@@ -71,8 +73,8 @@ void CoherentRemap::Release() noexcept {
     previousOutput_[c].Release();
   }
   magnitudes_.Release();
-  peaks_.Release();
-  regionStart_.Release();
+  for (auto* words : {&peakBin_, &regionStart_, &shift_}) words->Release();
+  for (auto& lane : lanes_) lane.Release();
   power_.Release();
   strongest_.Release();
   strongestValue_.Release();
@@ -102,132 +104,148 @@ void CoherentRemap::Remap(int channel, const float* input, float* output) noexce
   float* previousInput = previousInput_[channel].data();
   float* previousOutput = previousOutput_[channel].data();
   FindPeaks(M);
-  PlacePeaks(input, M, previousInput, previousOutput, fresh);
+  PlacePeaks(input, previousInput, previousOutput, fresh);
   MovePeaks(input, M);
 
   // Each output bin: the strongest contribution's phase with the power of all of them.
-  const float* P = power_.data();
-  const float* S = strongest_.data();
-  const float* U = strongestValue_.data();
-  for (int b = 0; b < binCount_; ++b) {
-    const float scale = S[b] > 0.0f ? gain_ * std::sqrt(P[b]) / S[b] : 0.0f;
-    output[2 * b] = U[2 * b] * scale;
-    output[2 * b + 1] = U[2 * b + 1] * scale;
-  }
+  kernels_->coherentOutput(power_.data(), strongest_.data(), strongestValue_.data(), gain_, output, binCount_);
   std::copy_n(output, 2 * binCount_, previousOutput);
   std::copy_n(input, 2 * binCount_, previousInput);
 }
 
-// The peaks are the bins above the one below and not below the one above (the first of a plateau);
-// each one's region runs down to the lowest bin on either side, shared troughs going to the peak above.
+// The peaks are the bins above the one below and not below the one above (the first of a plateau); the
+// troughs the bins not above the one below and below the one above. Peaks and troughs alternate, so
+// each peak's region runs from the trough below it to the trough above (bin 0 and the last bin lie
+// beside silence and below nothing).
 void CoherentRemap::FindPeaks(const float* M) noexcept {
-  Peak* peaks = peaks_.data();
-  int count = 0;
+  std::int32_t* __restrict peaks = peakBin_.data();
+  std::int32_t* __restrict troughs = shift_.data();  // free until the peaks are placed
   const int last = binCount_ - 1;
+  int peakCount = 0;
+  int troughCount = 0;
+  int up = M[0] > 0.0f ? 1 : 0;
   for (int k = 0; k <= last; ++k) {
-    const bool rises = k == 0 ? M[0] > 0.0f : M[k] > M[k - 1];
-    const bool falls = k == last || M[k] >= M[k + 1];
-    peaks[count].bin = k;
-    count += rises && falls ? 1 : 0;
+    const int next = k < last && M[k + 1] > M[k] ? 1 : 0;
+    peaks[peakCount] = k;
+    peakCount += up & (next ^ 1);
+    troughs[troughCount] = k;
+    troughCount += (up ^ 1) & next;
+    up = next;
   }
-  peakCount_ = count;
+  peakCount_ = peakCount;
   std::int32_t* start = regionStart_.data();
-  if (count == 0) return;
+  if (peakCount == 0) return;
+  // The trough between peaks n - 1 and n is the n-th, counting the one below the first peak if any.
+  const int below = troughCount > 0 && troughs[0] < peaks[0] ? 0 : 1;
   start[0] = 0;
-  for (int n = 1; n < count; ++n) {
-    int trough = peaks[n - 1].bin + 1;
-    for (int k = trough + 1; k < peaks[n].bin; ++k) trough = M[k] < M[trough] ? k : trough;
-    start[n] = trough;
-  }
-  start[count] = binCount_;
+  for (int n = 1; n < peakCount; ++n) start[n] = troughs[n - below];
+  start[peakCount] = binCount_;
 }
 
-// Where each peak goes and how it is turned: its frequency from the phase advance since the last frame
-// (within half a turn of the bin's own advance), mapped through the curve; the output phase is the last
-// frame's at the target bin advanced at the mapped frequency, or, starting afresh, the input's phase
-// at the frame's centre.
-void CoherentRemap::PlacePeaks(const float* X, const float* M, const float* previousInput,
-                               const float* previousOutput, bool fresh) noexcept {
-  Peak* peaks = peaks_.data();
+// Where each peak goes and how it is turned: its frequency from the phase advance since the last frame,
+// mapped through the curve; the output phase is the last frame's at the target bin advanced at the
+// mapped frequency, or, starting afresh, the input's phase at the frame's centre. The gathers and the
+// lookups here, the arithmetic side by side in the kernels.
+void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const float* previousOutput,
+                               bool fresh) noexcept {
+  const int count = peakCount_;
+  const std::int32_t* __restrict peaks = peakBin_.data();
+  float* __restrict re = lanes_[kRe].data();
+  float* __restrict im = lanes_[kIm].data();
+  float* __restrict heldRe = lanes_[kHeldRe].data();
+  float* __restrict heldIm = lanes_[kHeldIm].data();
+  float* __restrict from = lanes_[kFrom].data();
+  float* __restrict to = lanes_[kTo].data();
+  float* __restrict shiftBins = lanes_[kShift].data();
+  std::int32_t* __restrict shifts = shift_.data();
+  for (int n = 0; n < count; ++n) {
+    const int k = peaks[n];
+    re[n] = X[2 * k];
+    im[n] = X[2 * k + 1];
+    heldRe[n] = previousInput[2 * k];
+    heldIm[n] = previousInput[2 * k + 1];
+  }
+  CoherentLanes lanes{.count = count,
+                      .bin = peaks,
+                      .re = re,
+                      .im = im,
+                      .heldRe = heldRe,
+                      .heldIm = heldIm,
+                      .from = from,
+                      .to = to,
+                      .shift = shiftBins,
+                      .turnRe = lanes_[kTurnRe].data(),
+                      .turnIm = lanes_[kTurnIm].data(),
+                      .perHop = framesPerHop_,
+                      .centre = 0.5f / static_cast<float>(fftLength_),
+                      .fresh = fresh};
+  kernels_->coherentFrequencies(lanes);
   const float lowest = static_cast<float>(firstBin_);
   const float highest = static_cast<float>(binCount_ - 1);
-  const float perHop = framesPerHop_;
-  const auto length = static_cast<std::int64_t>(fftLength_);
-  for (int n = 0; n < peakCount_; ++n) {
-    Peak& peak = peaks[n];
-    const int k = peak.bin;
-    const float re = X[2 * k];
-    const float im = X[2 * k + 1];
-    const float pre = previousInput[2 * k];
-    const float pim = previousInput[2 * k + 1];
-    const float advance = PhaseTurns(im * pre - re * pim, re * pre + im * pim);
-    const float expected = static_cast<float>(k) * perHop;
-    float deviation = advance - expected;
-    deviation -= static_cast<float>(Nearest(deviation));
-    const float from = static_cast<float>(k) + deviation / perHop;
-    const float to = map_.OutputBins(from);
-    peak.shift = 0;
-    peak.turnRe = 0.0f;
-    peak.turnIm = 0.0f;
-    if (!(to >= lowest && to < highest)) continue;  // not mapped, or beyond the output bins
-    const int shift = Nearest(to - from);
-    const int target = k + shift;
-    if (target < firstBin_ || target >= binCount_ - 1) continue;
-    peak.shift = shift;
-    const float ore = previousOutput[2 * target];
-    const float oim = previousOutput[2 * target + 1];
-    const float held = ore * ore + oim * oim;
-    float c = 0.0f;
-    float s = 0.0f;
-    if (fresh || !(held > 0.0f)) {
-      // The input's phase at the frame's centre, (N - 1) / 2: a turn of -shift (N - 1) / 2N.
-      const std::int64_t twice = 2 * length;
-      const std::int64_t numerator =
-          ((-static_cast<std::int64_t>(shift) * (length - 1)) % twice + twice) % twice;
-      UnitPhasor(static_cast<float>(numerator) / static_cast<float>(twice), c, s);
-      peak.turnRe = c;
-      peak.turnIm = s;
-      continue;
-    }
-    UnitPhasor(to * perHop, c, s);
-    // previous output × advance × conj(input), over both magnitudes.
-    const float ar = ore * c - oim * s;
-    const float ai = ore * s + oim * c;
-    const float scale = 1.0f / (std::sqrt(held) * M[k]);
-    peak.turnRe = (ar * re + ai * im) * scale;
-    peak.turnIm = (ai * re - ar * im) * scale;
+  for (int n = 0; n < count; ++n) {
+    const float out = map_.OutputBins(from[n]);
+    // Not mapped, or beyond the output bins: not moved.
+    const bool moved = out >= lowest && out < highest;
+    const int shift = moved ? Nearest(out - from[n]) : 0;
+    const int target = peaks[n] + shift;
+    const bool lands = moved && target >= firstBin_ && target < binCount_ - 1;
+    shifts[n] = lands ? shift : 0;
+    shiftBins[n] = static_cast<float>(shifts[n]);
+    const int held = lands ? target : 0;
+    heldRe[n] = previousOutput[2 * held];
+    heldIm[n] = previousOutput[2 * held + 1];
+    to[n] = lands ? out : -1.0f;
   }
+  kernels_->coherentTurns(lanes);
 }
 
-// Every peak's region, turned and shifted, into the output bins: power added, the strongest kept.
+// Every peak's region, turned and shifted, into the output bins: power added, the strongest kept. A
+// region that lands above every bin written so far, as on any curve that does not compress, is written
+// without reading what is there.
 void CoherentRemap::MovePeaks(const float* X, const float* M) noexcept {
-  float* P = power_.data();
-  float* S = strongest_.data();
-  float* U = strongestValue_.data();
+  float* __restrict P = power_.data();
+  float* __restrict S = strongest_.data();
+  float* __restrict U = strongestValue_.data();
   std::fill_n(P, binCount_, 0.0f);
   std::fill_n(S, binCount_, 0.0f);
-  std::fill_n(U, 2 * binCount_, 0.0f);
-  const Peak* peaks = peaks_.data();
-  const std::int32_t* start = regionStart_.data();
+  const std::int32_t* __restrict start = regionStart_.data();
+  const std::int32_t* __restrict shifts = shift_.data();
+  const float* __restrict turnRe = lanes_[kTurnRe].data();
+  const float* __restrict turnIm = lanes_[kTurnIm].data();
+  int written = 0;  // one past the highest output bin written
   for (int n = 0; n < peakCount_; ++n) {
-    const Peak& peak = peaks[n];
-    if (peak.turnRe == 0.0f && peak.turnIm == 0.0f) continue;
-    const int shift = peak.shift;
+    const float tr = turnRe[n];
+    const float ti = turnIm[n];
+    if (tr == 0.0f && ti == 0.0f) continue;
+    const int shift = shifts[n];
     // The region's bins whose targets are output bins.
     const int first = std::max(start[n], firstBin_ - shift);
     const int end = std::min(start[n + 1], binCount_ - 1 - shift);
-    const float tr = peak.turnRe;
-    const float ti = peak.turnIm;
-    for (int j = first; j < end; ++j) {
-      const int b = j + shift;
-      const float m = M[j];
-      P[b] += m * m;
-      if (m > S[b]) {
-        S[b] = m;
-        U[2 * b] = X[2 * j] * tr - X[2 * j + 1] * ti;
-        U[2 * b + 1] = X[2 * j] * ti + X[2 * j + 1] * tr;
+    if (first >= end) continue;
+    float* __restrict p = P + shift;
+    float* __restrict strongest = S + shift;
+    float* __restrict u = U + 2 * shift;
+    if (first + shift >= written) {
+      for (int j = first; j < end; ++j) {
+        const float m = M[j];
+        p[j] = m * m;
+        strongest[j] = m;
+        u[2 * j] = X[2 * j] * tr - X[2 * j + 1] * ti;
+        u[2 * j + 1] = X[2 * j] * ti + X[2 * j + 1] * tr;
+      }
+    } else {
+      for (int j = first; j < end; ++j) {
+        const float m = M[j];
+        const float vr = X[2 * j] * tr - X[2 * j + 1] * ti;
+        const float vi = X[2 * j] * ti + X[2 * j + 1] * tr;
+        const bool stronger = m > strongest[j];
+        p[j] += m * m;
+        strongest[j] = stronger ? m : strongest[j];
+        u[2 * j] = stronger ? vr : u[2 * j];
+        u[2 * j + 1] = stronger ? vi : u[2 * j + 1];
       }
     }
+    written = std::max(written, end + shift);
   }
 }
 

@@ -38,16 +38,8 @@ class CoherentRemap {
   void Remap(int channel, const float* input, float* output) noexcept;
 
  private:
-  struct Peak {
-    int bin;
-    int shift;  // output bin minus input bin
-    float turnRe;
-    float turnIm;
-  };
-
   void FindPeaks(const float* M) noexcept;
-  void PlacePeaks(const float* X, const float* M, const float* previousInput, const float* previousOutput,
-                  bool fresh) noexcept;
+  void PlacePeaks(const float* X, const float* previousInput, const float* previousOutput, bool fresh) noexcept;
   void MovePeaks(const float* X, const float* M) noexcept;
 
   const FrameKernels* kernels_ = nullptr;
@@ -62,11 +54,15 @@ class CoherentRemap {
   std::array<AlignedBuffer<float>, kMaxChannels> previousInput_;
   std::array<AlignedBuffer<float>, kMaxChannels> previousOutput_;
   std::array<float, kMaxChannels> previousEnergy_{};
-  // The frame being remapped: magnitudes, peaks and the first bin of each one's region, and per output
-  // bin the power received, the strongest magnitude and that contribution's value.
+  // The frame being remapped: magnitudes; per peak its bin, the first bin of its region, where it
+  // goes (output bin minus input bin), and the kernels' arrays; per output bin the power received, the
+  // strongest magnitude and that contribution's value.
   AlignedBuffer<float> magnitudes_;
-  AlignedBuffer<Peak> peaks_;
+  AlignedBuffer<std::int32_t> peakBin_;
   AlignedBuffer<std::int32_t> regionStart_;
+  AlignedBuffer<std::int32_t> shift_;
+  enum Lane { kRe, kIm, kHeldRe, kHeldIm, kFrom, kTo, kShift, kTurnRe, kTurnIm, kLanes };
+  std::array<AlignedBuffer<float>, kLanes> lanes_;  // per peak: CoherentLanes
   int peakCount_ = 0;
   AlignedBuffer<float> power_;
   AlignedBuffer<float> strongest_;
