@@ -46,6 +46,7 @@ struct Options {
   std::uint32_t blockFrames = 1024;
   bool compensateLatency = true;
   bool sameFormat = false;
+  bool coherent = false;  // process --mode coherent: the coherent sound (CoherentModule.h)
 };
 
 // Throws UsageError; std::runtime_error when the file of --curve @FILE cannot be read.

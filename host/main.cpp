@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CoherentModule.h"
 #include "CommandLine.h"
 #include "Editor.h"
 #include "EffectInstance.h"
@@ -66,7 +67,8 @@ int Run(const std::vector<std::string>& arguments) {
     std::fputs(options.message.c_str(), stdout);
     return 0;
   }
-  const std::unique_ptr<VeltraneModule> module = LoadModule();
+  const std::unique_ptr<VeltraneModule> module =
+      options.command == Command::Process && options.coherent ? CoherentModule() : LoadModule();
   switch (options.command) {
     case Command::Info:
       return RunInfo(*module);

@@ -16,8 +16,8 @@
 namespace veltrane::lv2 {
 
 // One instance of the mono or the stereo plug-in: the preset, the shift on its curve and the stream
-// reading the shifted curve. Ports: the audio inputs, the audio outputs, then Shift, the latency and
-// the control input (patch messages).
+// reading the shifted curve. Ports: the audio inputs, the audio outputs, then Shift, the latency, the
+// control input (patch messages) and the mode (0 the exact sound, 1 the coherent one).
 class EffectPlugin {
  public:
   static constexpr int kMaxChannels = 2;
@@ -31,13 +31,13 @@ class EffectPlugin {
   EffectPlugin& operator=(const EffectPlugin&) = delete;
 
   static std::uint32_t PortCount(int channels) noexcept {
-    return 2 * static_cast<std::uint32_t>(channels) + 3;
+    return 2 * static_cast<std::uint32_t>(channels) + 4;
   }
   void ConnectPort(std::uint32_t port, void* data) noexcept;
   // [instantiation] A fresh stream, as OpenStream opens it.
   void Activate();
   // [audio] Allocates nothing, waits for no lock and touches no file: a preset file named in a
-  // message goes to the worker; the curve and the shift are taken at the next hop.
+  // message goes to the worker; the curve, the shift and the mode are taken at the next hop.
   void Run(std::uint32_t frames) noexcept;
 
   // [worker] Loads the preset file whose path (with its terminator) the audio thread scheduled.
@@ -62,6 +62,7 @@ class EffectPlugin {
   const float* shift_ = nullptr;
   float* latency_ = nullptr;
   const LV2_Atom_Sequence* control_ = nullptr;
+  const float* mode_ = nullptr;
   std::array<std::vector<float>, kMaxChannels> pieces_;
 };
 

@@ -1,6 +1,6 @@
 # veltrane_lv2_presets(MANIFEST PRESET_DIR BUNDLE): each PRESET_DIR/NAME.xml as the LV2 preset
-# urn:veltrane:preset:NAME of both plug-ins, its state the file's text unchanged, Shift at 0; writes
-# BUNDLE/presets.ttl, and BUNDLE/manifest.ttl as MANIFEST with the presets added.
+# urn:veltrane:preset:NAME of both plug-ins, its state the file's text unchanged, Shift and the mode at
+# 0 (exact); writes BUNDLE/presets.ttl, and BUNDLE/manifest.ttl as MANIFEST with the presets added.
 function(veltrane_lv2_presets manifest_source preset_dir bundle)
   file(GLOB files ${preset_dir}/*.xml)
   list(SORT files)
@@ -33,6 +33,9 @@ function(veltrane_lv2_presets manifest_source preset_dir bundle)
     lv2:port [
         lv2:symbol \"shift\" ;
         pset:value 0.0
+    ] , [
+        lv2:symbol \"mode\" ;
+        pset:value 0
     ] ;
     state:state [
         vt:presetXml \"\"\"${text}\"\"\"

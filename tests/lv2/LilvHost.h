@@ -54,6 +54,7 @@ class TestInstance {
 
   int channels() const { return channels_; }
   void SetShift(float semitones) { shift_ = semitones; }
+  void SetMode(float mode) { mode_ = mode; }
   float latency() const { return latency_; }
   // A patch:Set of the preset file, sent with the next block.
   void SendPresetFile(const std::string& path);
@@ -84,6 +85,7 @@ class TestInstance {
   std::array<std::vector<float>, 2> inputs_;
   std::array<std::vector<float>, 2> outputs_;
   float shift_ = 0.0f;
+  float mode_ = 0.0f;
   float latency_ = -1.0f;
   alignas(8) std::array<std::uint8_t, 4096> control_{};
   LV2_Atom_Forge forge_{};
