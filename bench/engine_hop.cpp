@@ -154,7 +154,8 @@ BENCHMARK_CAPTURE(BM_FoldedHop, mirrored, MirroredCurve)->ComputeStatistics("min
 // The coherent sound's hop, one channel, beside the exact one: a monotone curve of 2 and 65535 points
 // and the folded curves.
 void BM_CoherentHop(benchmark::State& state) {
-  TimeHops(state, MonotoneCurve(static_cast<int>(state.range(0))), 1, 44100, veltrane::dsp::SoundMode::coherent);
+  TimeHops(state, MonotoneCurve(static_cast<int>(state.range(0))), 1, 44100,
+           veltrane::dsp::SoundMode::coherent);
 }
 BENCHMARK(BM_CoherentHop)->ComputeStatistics("min", Fastest)->ArgName("points")->Arg(2)->Arg(65535);
 

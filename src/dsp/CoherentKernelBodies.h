@@ -20,7 +20,8 @@ struct CoherentKernelBodies {
     const V im = L::Load(p.im + n);
     const V pre = L::Load(p.heldRe + n);
     const V pim = L::Load(p.heldIm + n);
-    const V advance = PhaseTurns<L>(L::Sub(L::Mul(im, pre), L::Mul(re, pim)), L::Add(L::Mul(re, pre), L::Mul(im, pim)));
+    const V advance =
+        PhaseTurns<L>(L::Sub(L::Mul(im, pre), L::Mul(re, pim)), L::Add(L::Mul(re, pre), L::Mul(im, pim)));
     const V bin = L::LoadWhole(p.bin + n);
     const V perHop = L::Broadcast(p.perHop);
     V deviation = L::Sub(advance, L::Mul(bin, perHop));
@@ -64,7 +65,8 @@ struct CoherentKernelBodies {
   }
 
   // Y = U × gain √P / S where S > 0, else 0 (whatever U holds there), interleaved; `bins` of them.
-  static void Output(const float* P, const float* S, const float* U, float gain, float* Y, int bins) noexcept {
+  static void Output(const float* P, const float* S, const float* U, float gain, float* Y,
+                     int bins) noexcept {
     using V = typename Lanes::V;
     const V g = Lanes::Broadcast(gain);
     const V zero = Lanes::Zero();
@@ -82,7 +84,8 @@ struct CoherentKernelBodies {
       V maskHigh;
       Lanes::Duplicate(mask, maskLow, maskHigh);
       Lanes::Store(Y + 2 * b, Lanes::And(maskLow, Lanes::Mul(Lanes::Load(U + 2 * b), low)));
-      Lanes::Store(Y + 2 * b + Lanes::kWidth, Lanes::And(maskHigh, Lanes::Mul(Lanes::Load(U + 2 * b + Lanes::kWidth), high)));
+      Lanes::Store(Y + 2 * b + Lanes::kWidth,
+                   Lanes::And(maskHigh, Lanes::Mul(Lanes::Load(U + 2 * b + Lanes::kWidth), high)));
     }
     using L = LanesScalar<Lanes>;
     for (; b < bins; ++b) {

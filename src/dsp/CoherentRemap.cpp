@@ -108,7 +108,8 @@ void CoherentRemap::Remap(int channel, const float* input, float* output) noexce
   MovePeaks(input, M);
 
   // Each output bin: the strongest contribution's phase with the power of all of them.
-  kernels_->coherentOutput(power_.data(), strongest_.data(), strongestValue_.data(), gain_, output, binCount_);
+  kernels_->coherentOutput(power_.data(), strongest_.data(), strongestValue_.data(), gain_, output,
+                           binCount_);
   std::copy_n(output, 2 * binCount_, previousOutput);
   std::copy_n(input, 2 * binCount_, previousInput);
 }

@@ -39,7 +39,8 @@ class CoherentRemap {
 
  private:
   void FindPeaks(const float* M) noexcept;
-  void PlacePeaks(const float* X, const float* previousInput, const float* previousOutput, bool fresh) noexcept;
+  void PlacePeaks(const float* X, const float* previousInput, const float* previousOutput,
+                  bool fresh) noexcept;
   void MovePeaks(const float* X, const float* M) noexcept;
 
   const FrameKernels* kernels_ = nullptr;

@@ -7,7 +7,7 @@ namespace veltrane::dsp {
 // (LanesSse2.h, LanesAvx2.h, LanesScalar.h): the C runtime's trigonometry is slow x87 code on the
 // win32 target, and these run for every peak of every frame.
 
-// The angle of (x, y) in turns, in [-0.5, 0.5]: atan2(y, x) / 2π within 1.7e-6 turns (1.1e-5 rad; the
+// The angle of (x, y) in turns, in [-0.5, 0.5]: atan2(y, x) / 2π within 2e-6 turns (1.3e-5 rad; the
 // arctangent polynomial of Abramowitz and Stegun 4.4.49). (0, 0) gives 0.
 template <class L>
 typename L::V PhaseTurns(typename L::V y, typename L::V x) noexcept {

@@ -66,10 +66,10 @@ struct CoherentLanes {
   const float* im = nullptr;
   const float* heldRe = nullptr;
   const float* heldIm = nullptr;
-  float* from = nullptr;       // the peak's input frequency, in bins
-  const float* to = nullptr;   // its output frequency, in bins; negative where it is not moved
+  float* from = nullptr;         // the peak's input frequency, in bins
+  const float* to = nullptr;     // its output frequency, in bins; negative where it is not moved
   const float* shift = nullptr;  // output bin minus input bin
-  float* turnRe = nullptr;     // the unit factor that turns it; 0 where it is not moved
+  float* turnRe = nullptr;       // the unit factor that turns it; 0 where it is not moved
   float* turnIm = nullptr;
   float perHop = 0.0f;  // hopSize / fftLength
   float centre = 0.0f;  // 1 / (2 fftLength)
@@ -97,7 +97,8 @@ struct FrameKernels {
   void (*coherentFrequencies)(const CoherentLanes& lanes) noexcept;
   void (*coherentTurns)(const CoherentLanes& lanes) noexcept;
   // The coherent output from what each bin received: Y = U × gain √P / S where S > 0, else 0.
-  void (*coherentOutput)(const float* P, const float* S, const float* U, float gain, float* Y, int bins) noexcept;
+  void (*coherentOutput)(const float* P, const float* S, const float* U, float gain, float* Y,
+                         int bins) noexcept;
 };
 
 const FrameKernels& FrameKernelsSse2() noexcept;

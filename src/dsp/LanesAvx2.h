@@ -40,7 +40,8 @@ struct LanesAvx2 {
   static V Nearest(V x) noexcept { return _mm256_cvtepi32_ps(_mm256_cvtps_epi32(x)); }
   template <int kBit>
   static V Bit(V whole) noexcept {
-    return _mm256_castsi256_ps(_mm256_srai_epi32(_mm256_slli_epi32(_mm256_cvtps_epi32(whole), 31 - kBit), 31));
+    return _mm256_castsi256_ps(
+        _mm256_srai_epi32(_mm256_slli_epi32(_mm256_cvtps_epi32(whole), 31 - kBit), 31));
   }
   static V LoadWhole(const std::int32_t* p) noexcept {
     return _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));

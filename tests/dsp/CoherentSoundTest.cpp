@@ -10,6 +10,8 @@
 #include "EngineTestSupport.h"
 #include "ToneMeasures.h"
 #include "dsp/FastTrig.h"
+#include "dsp/LanesScalar.h"
+#include "dsp/LanesSse2.h"
 
 namespace {
 
@@ -178,4 +180,57 @@ TEST(CoherentSound, SawtoothAndChordStayPureAnOctaveUpAndDown) {
     EXPECT_NEAR(saw.levelDb, 0.0, 0.5) << shift;
     EXPECT_NEAR(tones.levelDb, 0.0, 0.5) << shift;
   }
+}
+
+// A click every 0.2 s: through the identity each comes out as it went in; an octave up or down, it
+// spreads no further than Rubber Band R2 spreads it (bench/quality: 23.2 ms up, 34.9 ms down).
+TEST(CoherentSound, ClicksSpreadNoFurtherThanAPitchShifterSpreadsThem) {
+  std::vector<float> clicks(kLength, 0.0f);
+  std::vector<std::size_t> at;
+  for (std::size_t n = 4410; n + 4410 < kLength; n += 8820) {
+    clicks[n] = 0.8f;
+    at.push_back(n);
+  }
+  const std::pair<double, double> cases[] = {{0.0, 0.1}, {12.0, 23.2}, {-12.0, 34.9}};
+  for (const auto& [shift, most] : cases) {
+    EXPECT_LE(veltrane::test::ClickSmearMs(Process(Shifted(shift), clicks), at, kRate), most) << shift;
+  }
+}
+
+// Equal channels stay equal, bit for bit, through every preset.
+TEST(CoherentSound, EqualChannelsStayEqual) {
+  const std::vector<float> tones = veltrane::test::Tones(40000);
+  for (const Preset& preset : PresetsAndShifts()) {
+    const Channels out = Process(preset.curve, Channels{tones, tones});
+    EXPECT_EQ(out[0], out[1]) << preset.name;
+  }
+}
+
+// The trigonometry of the coherent sound against the C runtime's, over many turns of the circle, on
+// every set of kernels' lanes and one at a time.
+TEST(CoherentSound, FastTrigonometryKeepsItsStatedError) {
+  using veltrane::dsp::LanesScalar;
+  using veltrane::dsp::LanesSse2;
+  double angleError = 0.0;
+  double phasorError = 0.0;
+  std::mt19937 random(9);
+  std::uniform_real_distribution<float> coordinate(-1000.0f, 1000.0f);
+  std::uniform_real_distribution<float> turns(-300.0f, 300.0f);
+  for (int n = 0; n < 200000; ++n) {
+    const float y = n % 1000 == 0 ? 0.0f : coordinate(random);
+    const float x = n % 1000 == 1 ? 0.0f : coordinate(random);
+    const double exact =
+        std::atan2(static_cast<double>(y), static_cast<double>(x)) / (2.0 * std::numbers::pi);
+    double error = std::fabs(veltrane::dsp::PhaseTurns<LanesScalar<LanesSse2>>(y, x) - exact);
+    angleError = std::max(angleError, std::min(error, std::fabs(error - 1.0)));  // ±0.5 turns are one angle
+    const float t = turns(random);
+    float c = 0.0f;
+    float s = 0.0f;
+    veltrane::dsp::UnitPhasor<LanesScalar<LanesSse2>>(t, c, s);
+    const double angle = 2.0 * std::numbers::pi * static_cast<double>(t);
+    phasorError = std::max({phasorError, std::fabs(c - std::cos(angle)), std::fabs(s - std::sin(angle))});
+  }
+  EXPECT_LT(angleError, 2e-6);
+  EXPECT_LT(phasorError, 5e-7);
+  EXPECT_EQ(veltrane::dsp::PhaseTurns<LanesScalar<LanesSse2>>(0.0f, 0.0f), 0.0f);
 }
