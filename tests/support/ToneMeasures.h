@@ -106,15 +106,15 @@ inline ToneMeasures MeasureTones(const std::vector<float>& input, const std::vec
   const std::vector<double> power = measures::PowerSpectrum(output, first, kCount);
   const double binHz = sampleRate / static_cast<double>(kCount);
   double total = 0.0;
-  double near = 0.0;
+  double onTargetEnergy = 0.0;
   for (std::size_t k = 0; k < power.size(); ++k) {
     total += power[k];
     const double f = static_cast<double>(k) * binHz;
     const bool onTarget = std::any_of(targets.begin(), targets.end(),
                                       [&](double target) { return std::fabs(f - target) <= kPurityHz; });
-    near += onTarget ? power[k] : 0.0;
+    onTargetEnergy += onTarget ? power[k] : 0.0;
   }
-  m.purity = total > 0.0 ? near / total : 0.0;
+  m.purity = total > 0.0 ? onTargetEnergy / total : 0.0;
   // The strongest bin within 50 Hz of the first target, refined by a parabola through its log powers.
   const auto low = static_cast<std::size_t>(std::max(1.0, (targets[0] - 50.0) / binHz));
   const auto high = std::min(power.size() - 2, static_cast<std::size_t>((targets[0] + 50.0) / binHz));

@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
       std::printf("%g\n", most);
       return 0;
     }
-    std::fputs("usage: see the head of bench/quality/QualityTool.cpp\n", stderr);
+    std::fputs("usage: see the head of bench/quality-tool/QualityTool.cpp\n", stderr);
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_quality_tool: %s\n", error.what());
