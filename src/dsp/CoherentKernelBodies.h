@@ -30,9 +30,10 @@ struct CoherentKernelBodies {
   }
 
   // Carried on: the last output at the target, advanced at the output frequency, times conj(input),
-  // over both magnitudes. Afresh (a fresh frame, or nothing there to carry on from): the input's phase
-  // at the frame's centre, (N - 1) / 2, a turn of -shift (N - 1) / 2N, which is half a turn for an odd
-  // shift plus shift / 2N.
+  // over both magnitudes. Afresh (a fresh frame, or nothing there to carry on from): shifted by `shift`
+  // bins, a component whose energy lies at time t of the frame keeps it there when it turns by
+  // -shift t / N; t comes from the phase slope across the peak, the frame's centre for a steady tone
+  // and the click's own time for a click.
   template <class L>
   static void TurnsOf(const CoherentLanes& p, int n) noexcept {
     using V = typename L::V;
@@ -44,8 +45,8 @@ struct CoherentKernelBodies {
     const V shift = L::Load(p.shift + n);
     V freshRe;
     V freshIm;
-    const V half = L::And(L::template Bit<0>(shift), L::Broadcast(0.5f));
-    UnitPhasor<L>(L::Add(half, L::Mul(shift, L::Broadcast(p.centre))), freshRe, freshIm);
+    const V slope = PhaseTurns<L>(L::Load(p.slopeIm + n), L::Load(p.slopeRe + n));
+    UnitPhasor<L>(L::Mul(shift, slope), freshRe, freshIm);
     V c;
     V s;
     UnitPhasor<L>(L::Mul(to, L::Broadcast(p.perHop)), c, s);

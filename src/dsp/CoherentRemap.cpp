@@ -13,7 +13,8 @@ namespace veltrane::dsp {
 
 namespace {
 
-// A frame with more than this times the last frame's energy is an onset.
+// A frame with more than this times the last frame's energy, or less than its share, starts afresh: an
+// onset, or a sound leaving the frame, as a click does over eight hops.
 constexpr float kOnsetRise = 2.0f;
 
 // The nearest integer to x, ties away from zero, without the C runtime.
@@ -39,7 +40,6 @@ void CoherentRemap::Prepare(double binWidth, int binCount, std::uint32_t fftLeng
   if (binCount < 1 || channels < 1 || channels > kMaxChannels) throw std::bad_alloc();
   kernels_ = &kernels;
   binCount_ = binCount;
-  fftLength_ = fftLength;
   channels_ = channels;
   gain_ = gain;
   framesPerHop_ = static_cast<float>(hopSize) / static_cast<float>(fftLength);
@@ -98,7 +98,9 @@ void CoherentRemap::Remap(int channel, const float* input, float* output) noexce
   Magnitudes(input + 2 * tail, M + tail, binCount_ - tail);
 
   const float energy = Energy(M, binCount_);
-  const bool fresh = !(energy <= kOnsetRise * previousEnergy_[channel]);  // a quiet last frame included
+  // A quiet last frame, or one that was not a number, included.
+  const float previous = previousEnergy_[channel];
+  const bool fresh = !(energy <= kOnsetRise * previous && energy * kOnsetRise >= previous);
   previousEnergy_[channel] = energy;
 
   float* previousInput = previousInput_[channel].data();
@@ -155,6 +157,8 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
   float* __restrict im = lanes_[kIm].data();
   float* __restrict heldRe = lanes_[kHeldRe].data();
   float* __restrict heldIm = lanes_[kHeldIm].data();
+  float* __restrict slopeRe = lanes_[kSlopeRe].data();
+  float* __restrict slopeIm = lanes_[kSlopeIm].data();
   float* __restrict from = lanes_[kFrom].data();
   float* __restrict to = lanes_[kTo].data();
   float* __restrict shiftBins = lanes_[kShift].data();
@@ -165,6 +169,10 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
     im[n] = X[2 * k + 1];
     heldRe[n] = previousInput[2 * k];
     heldIm[n] = previousInput[2 * k + 1];
+    const int above = k + 1 < binCount_ ? k + 1 : k;
+    const int below = above - 1;
+    slopeRe[n] = X[2 * above] * X[2 * below] + X[2 * above + 1] * X[2 * below + 1];
+    slopeIm[n] = X[2 * above + 1] * X[2 * below] - X[2 * above] * X[2 * below + 1];
   }
   CoherentLanes lanes{.count = count,
                       .bin = peaks,
@@ -172,13 +180,14 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
                       .im = im,
                       .heldRe = heldRe,
                       .heldIm = heldIm,
+                      .slopeRe = slopeRe,
+                      .slopeIm = slopeIm,
                       .from = from,
                       .to = to,
                       .shift = shiftBins,
                       .turnRe = lanes_[kTurnRe].data(),
                       .turnIm = lanes_[kTurnIm].data(),
                       .perHop = framesPerHop_,
-                      .centre = 0.5f / static_cast<float>(fftLength_),
                       .fresh = fresh};
   kernels_->coherentFrequencies(lanes);
   const float lowest = static_cast<float>(firstBin_);

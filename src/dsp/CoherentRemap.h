@@ -14,8 +14,9 @@ namespace veltrane::dsp {
 // frame, is mapped through the curve, and the peak with the bins around it (down to the troughs beside
 // it) moves to the output whole, turned so that the output phase advances at the mapped frequency
 // (identity phase locking). Every peak is moved; where several land on one bin their energies add as
-// power and the strongest gives the phase. A frame whose energy jumps (an onset) or whose peak lands
-// where the last frame had nothing starts its phase afresh from the input's, which keeps attacks sharp.
+// power and the strongest gives the phase. A frame whose energy jumps or falls away (an onset, a click
+// passing), or a peak that lands where the last frame had nothing, starts afresh: its phase is the
+// input's, turned so that its energy stays where it lies in the frame, which keeps attacks sharp.
 // The bins below kMinRemapFrequency and the last bin stay silent, as in the exact sound.
 class CoherentRemap {
  public:
@@ -49,7 +50,6 @@ class CoherentRemap {
   int firstBin_ = 0;           // the first output bin at or above kMinRemapFrequency
   float framesPerHop_ = 0.0f;  // hopSize / fftLength: a bin's phase advance per hop, in turns per bin
   float gain_ = 1.0f;
-  std::uint32_t fftLength_ = 0;
   int channels_ = 0;
   // Per channel: the last frame's input and output spectra and its energy.
   std::array<AlignedBuffer<float>, kMaxChannels> previousInput_;
@@ -62,7 +62,7 @@ class CoherentRemap {
   AlignedBuffer<std::int32_t> peakBin_;
   AlignedBuffer<std::int32_t> regionStart_;
   AlignedBuffer<std::int32_t> shift_;
-  enum Lane { kRe, kIm, kHeldRe, kHeldIm, kFrom, kTo, kShift, kTurnRe, kTurnIm, kLanes };
+  enum Lane { kRe, kIm, kHeldRe, kHeldIm, kSlopeRe, kSlopeIm, kFrom, kTo, kShift, kTurnRe, kTurnIm, kLanes };
   std::array<AlignedBuffer<float>, kLanes> lanes_;  // per peak: CoherentLanes
   int peakCount_ = 0;
   AlignedBuffer<float> power_;

@@ -66,13 +66,16 @@ struct CoherentLanes {
   const float* im = nullptr;
   const float* heldRe = nullptr;
   const float* heldIm = nullptr;
+  // X[k + 1] × conj(X[k]) at the peak k (at the last bin, the same of the two below): its angle is
+  // the time of the peak's energy in the frame, -t / fftLength turns.
+  const float* slopeRe = nullptr;
+  const float* slopeIm = nullptr;
   float* from = nullptr;         // the peak's input frequency, in bins
   const float* to = nullptr;     // its output frequency, in bins; negative where it is not moved
   const float* shift = nullptr;  // output bin minus input bin
   float* turnRe = nullptr;       // the unit factor that turns it; 0 where it is not moved
   float* turnIm = nullptr;
   float perHop = 0.0f;  // hopSize / fftLength
-  float centre = 0.0f;  // 1 / (2 fftLength)
   bool fresh = false;   // the frame starts afresh
 };
 
