@@ -147,7 +147,8 @@ void CoherentRemap::FindPeaks(const float* M) noexcept {
 
 // Where each peak goes and how it is turned: its frequency from the phase advance since the last frame,
 // mapped through the curve; the output phase is the last frame's at the target bin advanced at the
-// mapped frequency, or, starting afresh, the input's phase at the frame's centre. The gathers and the
+// mapped frequency, or, starting afresh, the input's turned to keep its energy where it lies in the
+// frame. The gathers and the
 // lookups here, the arithmetic side by side in the kernels.
 void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const float* previousOutput,
                                bool fresh) noexcept {
