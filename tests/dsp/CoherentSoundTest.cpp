@@ -182,8 +182,9 @@ TEST(CoherentSound, SawtoothAndChordStayPureAnOctaveUpAndDown) {
   }
 }
 
-// A click every 0.2 s: through the identity each comes out as it went in; an octave up or down, it
-// spreads no further than Rubber Band R2 spreads it (bench/quality: 23.2 ms up, 34.9 ms down).
+// A click every 0.2 s: through the identity each comes out as it went in; through Shift ±7 and ±12 it
+// spreads no further than Rubber Band R2 spreads it (bench/quality: 16.1 and 1.2 ms at ±7, 23.2 and
+// 34.9 ms at ±12).
 TEST(CoherentSound, ClicksSpreadNoFurtherThanAPitchShifterSpreadsThem) {
   std::vector<float> clicks(kLength, 0.0f);
   std::vector<std::size_t> at;
@@ -191,7 +192,8 @@ TEST(CoherentSound, ClicksSpreadNoFurtherThanAPitchShifterSpreadsThem) {
     clicks[n] = 0.8f;
     at.push_back(n);
   }
-  const std::pair<double, double> cases[] = {{0.0, 0.1}, {12.0, 23.2}, {-12.0, 34.9}};
+  const std::pair<double, double> cases[] = {
+      {0.0, 0.1}, {7.0, 16.1}, {-7.0, 1.2}, {12.0, 23.2}, {-12.0, 34.9}};
   for (const auto& [shift, most] : cases) {
     EXPECT_LE(veltrane::test::ClickSmearMs(Process(Shifted(shift), clicks), at, kRate), most) << shift;
   }
