@@ -11,17 +11,24 @@ namespace veltrane::dsp {
 
 template <class Lanes>
 struct CoherentKernelBodies {
+  // a × conj(b), of complex numbers held as (real, imaginary) lanes.
+  template <class L>
+  static void TimesConjugate(typename L::V ar, typename L::V ai, typename L::V br, typename L::V bi,
+                             typename L::V& re, typename L::V& im) noexcept {
+    re = L::Add(L::Mul(ar, br), L::Mul(ai, bi));
+    im = L::Sub(L::Mul(ai, br), L::Mul(ar, bi));
+  }
+
   // from = bin + (the advance since the last frame - the bin's own advance, wrapped) / perHop: the
   // advance of X × conj(previous X), which is within half a turn of the bin's own for a peak.
   template <class L>
   static void FrequenciesOf(const CoherentLanes& p, int n) noexcept {
     using V = typename L::V;
-    const V re = L::Load(p.re + n);
-    const V im = L::Load(p.im + n);
-    const V pre = L::Load(p.heldRe + n);
-    const V pim = L::Load(p.heldIm + n);
-    const V advance =
-        PhaseTurns<L>(L::Sub(L::Mul(im, pre), L::Mul(re, pim)), L::Add(L::Mul(re, pre), L::Mul(im, pim)));
+    V dr;
+    V di;
+    TimesConjugate<L>(L::Load(p.re + n), L::Load(p.im + n), L::Load(p.heldRe + n), L::Load(p.heldIm + n), dr,
+                      di);
+    const V advance = PhaseTurns<L>(di, dr);
     const V bin = L::LoadWhole(p.bin + n);
     const V perHop = L::Broadcast(p.perHop);
     V deviation = L::Sub(advance, L::Mul(bin, perHop));
@@ -59,8 +66,11 @@ struct CoherentKernelBodies {
     V carried = L::Greater(magnitudes, zero);
     if (p.fresh) carried = zero;
     const V moved = L::GreaterEqual(to, zero);
-    const V tr = L::Select(carried, L::Mul(L::Add(L::Mul(ar, re), L::Mul(ai, im)), scale), freshRe);
-    const V ti = L::Select(carried, L::Mul(L::Sub(L::Mul(ai, re), L::Mul(ar, im)), scale), freshIm);
+    V cr;
+    V ci;
+    TimesConjugate<L>(ar, ai, re, im, cr, ci);
+    const V tr = L::Select(carried, L::Mul(cr, scale), freshRe);
+    const V ti = L::Select(carried, L::Mul(ci, scale), freshIm);
     L::Store(p.turnRe + n, L::And(moved, tr));
     L::Store(p.turnIm + n, L::And(moved, ti));
   }

@@ -86,7 +86,8 @@ TEST(LV2RealHosts, Lv2filePresetGivesVeltraneHostsSamplesAtEveryBlockSize) {
       EXPECT_EQ(ReadAudio(out).channels, reference.channels) << plugin << " block " << block;
       // The mode port at 1: the host's coherent sound, bit for bit.
       ExpectRun({"lv2file", "-i", in, "-o", out, "-P", "octave-up", "-b", block, "-p", "mode:1", plugin});
-      EXPECT_EQ(ReadAudio(out).channels, coherentReference.channels) << plugin << " coherent, block " << block;
+      EXPECT_EQ(ReadAudio(out).channels, coherentReference.channels)
+          << plugin << " coherent, block " << block;
     }
   }
 }
