@@ -35,14 +35,14 @@ float Energy(const float* M, int count) noexcept {
 
 }  // namespace
 
-void CoherentRemap::Prepare(double binWidth, int binCount, std::uint32_t fftLength, std::uint32_t hopSize,
-                            int channels, float gain, const FrameKernels& kernels) {
+void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channels, float gain,
+                            const FrameKernels& kernels) {
   if (binCount < 1 || channels < 1 || channels > kMaxChannels) throw std::bad_alloc();
   kernels_ = &kernels;
   binCount_ = binCount;
   channels_ = channels;
   gain_ = gain;
-  framesPerHop_ = static_cast<float>(hopSize) / static_cast<float>(fftLength);
+  framesPerHop_ = hop;
   firstBin_ = binCount;
   for (int i = 0; i < binCount; ++i) {
     if (i * binWidth >= kMinRemapFrequency) {
@@ -50,7 +50,6 @@ void CoherentRemap::Prepare(double binWidth, int binCount, std::uint32_t fftLeng
       break;
     }
   }
-  map_.Prepare(binWidth, binCount);
   const auto bins = static_cast<std::size_t>(binCount);
   for (int c = 0; c < channels; ++c) {
     previousInput_[c].Resize(2 * bins);
@@ -67,7 +66,6 @@ void CoherentRemap::Prepare(double binWidth, int binCount, std::uint32_t fftLeng
 }
 
 void CoherentRemap::Release() noexcept {
-  map_.Release();
   for (int c = 0; c < kMaxChannels; ++c) {
     previousInput_[c].Release();
     previousOutput_[c].Release();
@@ -90,7 +88,7 @@ void CoherentRemap::Restart() noexcept {
   }
 }
 
-void CoherentRemap::Remap(int channel, const float* input, float* output) noexcept {
+void CoherentRemap::Remap(int channel, const float* input, float* output, const ForwardMap& map) noexcept {
   float* M = magnitudes_.data();
   const int blocks = binCount_ / kKernelBlock;
   const int tail = blocks * kKernelBlock;
@@ -106,7 +104,7 @@ void CoherentRemap::Remap(int channel, const float* input, float* output) noexce
   float* previousInput = previousInput_[channel].data();
   float* previousOutput = previousOutput_[channel].data();
   FindPeaks(M);
-  PlacePeaks(input, previousInput, previousOutput, fresh);
+  PlacePeaks(input, previousInput, previousOutput, fresh, map);
   MovePeaks(input, M);
 
   // Each output bin: the strongest contribution's phase with the power of all of them.
@@ -151,7 +149,7 @@ void CoherentRemap::FindPeaks(const float* M) noexcept {
 // frame. The gathers and the
 // lookups here, the arithmetic side by side in the kernels.
 void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const float* previousOutput,
-                               bool fresh) noexcept {
+                               bool fresh, const ForwardMap& map) noexcept {
   const int count = peakCount_;
   const std::int32_t* __restrict peaks = peakBin_.data();
   float* __restrict re = lanes_[kRe].data();
@@ -194,7 +192,7 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
   const float lowest = static_cast<float>(firstBin_);
   const float highest = static_cast<float>(binCount_ - 1);
   for (int n = 0; n < count; ++n) {
-    const float out = map_.OutputBins(from[n]);
+    const float out = map.OutputBins(from[n]);
     // Not mapped, or beyond the output bins: not moved.
     const bool moved = out >= lowest && out < highest;
     const int shift = moved ? Nearest(out - from[n]) : 0;

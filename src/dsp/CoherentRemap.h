@@ -6,7 +6,6 @@
 #include "dsp/AlignedBuffer.h"
 #include "dsp/ForwardMap.h"
 #include "dsp/FrameKernels.h"
-#include "graph/CurvePoint.h"
 
 namespace veltrane::dsp {
 
@@ -22,30 +21,26 @@ class CoherentRemap {
  public:
   static constexpr int kMaxChannels = 8;
 
-  // [main-thread] State for `channels` channels of frames of fftLength samples, hopSize apart, and
-  // the curve table; `gain` multiplies every output (the inverse of the overlap-add's own gain).
+  // [main-thread] State for `channels` channels of frames of binCount bins, hops of `hop` of the
+  // frame's length apart; `gain` multiplies every output (the inverse of the overlap-add's own gain).
   // Every channel starts afresh. Throws std::bad_alloc.
-  void Prepare(double binWidth, int binCount, std::uint32_t fftLength, std::uint32_t hopSize, int channels,
-               float gain, const FrameKernels& kernels);
+  void Prepare(double binWidth, int binCount, float hop, int channels, float gain,
+               const FrameKernels& kernels);
   void Release() noexcept;
   // [audio-thread] The next frame of every channel starts afresh, as after Prepare.
   void Restart() noexcept;
 
-  // [audio-thread] Follows a new curve; allocates nothing.
-  void Build(const CurvePoint* points, std::uint16_t count) noexcept { map_.Build(points, count); }
-
-  // [audio-thread] The output spectrum of the channel's frame: input and output are binCount
-  // (real, imaginary) pairs, and may not overlap.
-  void Remap(int channel, const float* input, float* output) noexcept;
+  // [audio-thread] The output spectrum of the channel's frame along the curve that `map` reads
+  // forwards: input and output are binCount (real, imaginary) pairs, and may not overlap.
+  void Remap(int channel, const float* input, float* output, const ForwardMap& map) noexcept;
 
  private:
   void FindPeaks(const float* M) noexcept;
-  void PlacePeaks(const float* X, const float* previousInput, const float* previousOutput,
-                  bool fresh) noexcept;
+  void PlacePeaks(const float* X, const float* previousInput, const float* previousOutput, bool fresh,
+                  const ForwardMap& map) noexcept;
   void MovePeaks(const float* X, const float* M) noexcept;
 
   const FrameKernels* kernels_ = nullptr;
-  ForwardMap map_;
   int binCount_ = 0;
   int firstBin_ = 0;           // the first output bin at or above kMinRemapFrequency
   float framesPerHop_ = 0.0f;  // hopSize / fftLength: a bin's phase advance per hop, in turns per bin

@@ -20,7 +20,7 @@ class ForwardMap {
   void Prepare(double binWidth, int binCount);
   void Release() noexcept;
 
-  // [audio-thread] Samples the curve, points sorted by input frequency; allocates nothing. Between the
+  // [any thread; the plans' builders] Samples the curve, points sorted by input frequency. Between the
   // points' input frequencies a frequency is mapped on the first segment that reaches it; outside them,
   // or where a point is not a number, it is not mapped.
   void Build(const CurvePoint* points, std::uint16_t count) noexcept;

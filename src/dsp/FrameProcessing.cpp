@@ -14,10 +14,7 @@ constexpr float kOutputScale = 0.5f;
 }  // namespace
 
 void SpectralStream::ProcessHop(float* const* hop) noexcept {
-  if (curveSource_.TryCopyCurve(curve.data(), curveCount, curveVersion)) {
-    remapPlan.Build(curve.data(), curveCount);
-    coherentRemap.Build(curve.data(), curveCount);
-  }
+  plans_.TakeNewest();
   // The new hop takes the place of the oldest one, so nothing else moves.
   const std::uint32_t hopsPerFrame = (fftLength + hopSize - 1) / hopSize;
   for (int c = 0; c < streamChannels; ++c) {
@@ -66,7 +63,7 @@ void SpectralStream::ProcessFrame(const float* samples, float* frame, std::uint3
   ApplyWindow(frame + older, samples, down, analysisWindow.data(), older, fftLength);
   ForwardRealFft(*fftPlans, frame, inSpectrum.data());
   if (soundMode_ == SoundMode::coherent) {
-    coherentRemap.Remap(channel, inSpectrum.data(), outSpectrum.data());
+    coherentRemap.Remap(channel, inSpectrum.data(), outSpectrum.data(), plans_.ForwardInUse());
   } else {
     RemapSpectrum(inSpectrum.data(), outSpectrum.data());
   }

@@ -52,15 +52,11 @@ void SpectralStream::SetUpStream(std::int32_t sampleRate, std::int32_t channelCo
     outSpectrum.Resize(2 * static_cast<std::size_t>(binCount));
     inSpectrum.Resize(2 * static_cast<std::size_t>(binCount));
     fftPlans = &FftPlansFor(fftOrder);
-    curve.Resize(kMaxCurvePoints);
-    curveSource_.CopyCurve(curve.data(), curveCount, curveVersion);
     frameKernels = &FrameKernelsForThisCpu();
-    remapPlan.Prepare(binWidth, binCount, *frameKernels);
-    remapPlan.Build(curve.data(), curveCount);
+    plans_.Open(binWidth, binCount, *frameKernels);
     const float gain = OverlapGain();
-    coherentRemap.Prepare(binWidth, binCount, fftLength, hopSize, streamChannels,
-                          gain > 0.0f ? 1.0f / gain : 1.0f, *frameKernels);
-    coherentRemap.Build(curve.data(), curveCount);
+    coherentRemap.Prepare(binWidth, binCount, static_cast<float>(hopSize) / static_cast<float>(fftLength),
+                          streamChannels, gain > 0.0f ? 1.0f / gain : 1.0f, *frameKernels);
   } catch (const std::bad_alloc&) {
     ReleaseStreamBuffers();
     streamChannels = 0;
@@ -94,9 +90,7 @@ void SpectralStream::ReleaseStreamBuffers() noexcept {
   synthesisWindow.Release();
   analysisWindow.Release();
   inSpectrum.Release();
-  curve.Release();
-  curveCount = 0;
-  remapPlan.Release();
+  plans_.Close();
   coherentRemap.Release();
 }
 
@@ -112,7 +106,6 @@ bool SpectralStream::StreamIsOpen() const noexcept {
 void SpectralStream::Restart() noexcept {
   firstFrame = true;
   coherentRemap.Restart();
-  curveVersion = 0;  // no version of a curve is 0: the next hop copies it
 }
 
 }  // namespace veltrane::dsp

@@ -37,7 +37,7 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
     const StreamFormat format{1, 2, 48000};
     OpenStream(&instance, &format);
     instance.stream.SetSoundMode(mode);
-    const std::uint64_t openedVersion = instance.stream.curveVersion;
+    const std::uint64_t openedVersion = instance.stream.CurveVersionInUse();
 
     std::atomic<bool> streaming{true};
     std::thread editor([&] {
@@ -67,7 +67,7 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
     streaming = false;
     editor.join();
     EXPECT_EQ(veltrane::test::TakeCount(), 0) << static_cast<int>(mode);
-    EXPECT_GT(instance.stream.curveVersion, openedVersion);  // the edits reached the stream
+    EXPECT_GT(instance.stream.CurveVersionInUse(), openedVersion);  // the edits reached the stream
   }
 }
 
