@@ -8,6 +8,7 @@
 #include "audio_files/FileBatch.h"
 #include "command_line/CommandLine.h"
 #include "editor/Editor.h"
+#include "module/CoherentModule.h"
 #include "module/EffectInstance.h"
 #include "module/VeltraneModule.h"
 #include "output_files/TemporaryFiles.h"
@@ -15,6 +16,7 @@
 #include "platform/Utf16.h"
 #include "presets/PresetReport.h"
 #include "presets/PresetStore.h"
+#include "presets/PresetXmlFile.h"
 
 namespace veltrane::host {
 
@@ -60,13 +62,21 @@ int RunPreset(const VeltraneModule& module, const Options& options) {
   return 0;
 }
 
+// process's sound: --mode, else the preset file's own, else exact.
+std::string ChosenMode(const Options& options) {
+  if (!options.mode.empty()) return options.mode;
+  return options.source.kind == PresetKind::XmlFile ? PresetFileMode(options.source.path) : "exact";
+}
+
 int Run(const std::vector<std::string>& arguments) {
   const Options options = ParseCommandLine(arguments);
   if (options.command == Command::Help || options.command == Command::Version) {
     std::fputs(options.message.c_str(), stdout);
     return 0;
   }
-  const std::unique_ptr<VeltraneModule> module = LoadModule();
+  const std::unique_ptr<VeltraneModule> module =
+      options.command == Command::Process && ChosenMode(options) == "coherent" ? CoherentModule()
+                                                                               : LoadModule();
   switch (options.command) {
     case Command::Info:
       return RunInfo(*module);

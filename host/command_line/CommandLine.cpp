@@ -71,6 +71,7 @@ enum class OptionId {
   Block,
   NoLatencyCompensation,
   SameFormat,
+  Mode,
   Out,
   OutRegistry,
   Show,
@@ -110,6 +111,9 @@ const OptionEntry kOptions[] = {
      "writes the raw stream, 3072 frames behind"},
     {OptionId::SameFormat, "--same-format", nullptr, kProcess, false,
      "writes the input's own format, clipped at full scale"},
+    {OptionId::Mode, "--mode", "exact|coherent", kProcess, false,
+     "the sound: exact keeps each bin's phase; coherent keeps tones clean (default: the preset file's, or "
+     "exact)"},
     {OptionId::Out, "--out", "FILE.xml|FILE.ini", kPreset, false, "writes the preset to the file"},
     {OptionId::OutRegistry, "--out-registry", "KEY", kPreset, false,
      "writes it to a key below HKEY_CURRENT_USER (Windows build)"},
@@ -377,6 +381,11 @@ class CommandParser {
         break;
       case OptionId::SameFormat:
         options_.sameFormat = true;
+        break;
+      case OptionId::Mode:
+        if (value != "exact" && value != "coherent")
+          throw UsageError("--mode: '" + value + "' is neither exact nor coherent");
+        options_.mode = value;
         break;
       case OptionId::Out:
         SetTarget(option, FileAddress(value));
