@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -127,6 +128,22 @@ int CreateTemporaryFile(const std::string& path, bool) {
     throw std::system_error(EMFILE, std::generic_category());
   }
   return descriptor;
+}
+
+void RequireRoomToOverwrite(int descriptor, const OutputTarget& target) {
+  LARGE_INTEGER from{};
+  WIN32_FILE_ATTRIBUTE_DATA to{};
+  ULARGE_INTEGER room{};
+  const std::wstring path = Wide(target.path);
+  const std::wstring folder = std::filesystem::path(path).parent_path().wstring();
+  if (!GetFileSizeEx(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)), &from) ||
+      !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &to) ||
+      !GetDiskFreeSpaceExW(folder.empty() ? nullptr : folder.c_str(), &room, nullptr, nullptr))
+    ThrowLastError();
+  const std::uint64_t held = (static_cast<std::uint64_t>(to.nFileSizeHigh) << 32) | to.nFileSizeLow;
+  const std::uint64_t wanted = static_cast<std::uint64_t>(from.QuadPart);
+  if (wanted > held && wanted - held > room.QuadPart)
+    throw std::system_error(ENOSPC, std::generic_category());
 }
 
 void PutInPlace(int descriptor, const std::string& temporaryPath, const OutputTarget& target) {

@@ -74,13 +74,30 @@ PendingFile::~PendingFile() {
 }
 
 void PendingFile::Commit() {
+  const bool overwrite = target_.kind == TargetKind::LinkedFile;
+  if (overwrite) {
+    try {
+      RequireRoomToOverwrite(descriptor_, target_);  // while the file is still whole
+    } catch (const std::system_error& error) {
+      CannotWrite(finalPath_, SystemErrorWords(error.code().value()));
+    }
+    // From the first byte written over on, the temporary file is the one whole copy of the output.
+    entry_->Keep("veltrane-host: " + finalPath_ +
+                 " was stopped while being written over; its new content is complete in " + temporaryPath_ +
+                 "\n");
+  }
   const int descriptor = descriptor_;
   descriptor_ = -1;  // PutInPlace closes it, also when it throws
   try {
     PutInPlace(descriptor, temporaryPath_, target_);
   } catch (const std::system_error& error) {
-    CannotWrite(finalPath_, SystemErrorWords(error.code().value()));
+    if (!overwrite) CannotWrite(finalPath_, SystemErrorWords(error.code().value()));
+    committed_ = true;  // the temporary file stays
+    CannotWrite(finalPath_, SystemErrorWords(error.code().value()) +
+                                "; it is left part written, and its new content is complete in " +
+                                temporaryPath_);
   }
+  entry_.reset();
   committed_ = true;
 }
 
