@@ -23,6 +23,7 @@
 #include "PresetStore.h"
 #include "ProcessingLoop.h"
 #include "Progress.h"
+#include "SharedFiles.h"
 #include "TemporaryFiles.h"
 
 namespace veltrane::host {
@@ -140,6 +141,14 @@ void ProcessFile(const VeltraneModule& module, const Options& options, const Fil
 
 int ProcessFiles(const VeltraneModule& module, const Options& options) {
   const std::vector<FileJob> jobs = JobsOf(options);
+  if (jobs.size() > 1) {
+    std::vector<std::string> inputs, outputs;
+    for (const FileJob& job : jobs) {
+      inputs.push_back(job.input);
+      outputs.push_back(job.output);
+    }
+    RefuseSharedFiles(inputs, outputs);
+  }
   InstanceMaker maker(module, options);
   if (!options.outputFolder.empty()) {
     std::error_code error;

@@ -1,0 +1,13 @@
+#include <sys/stat.h>
+
+#include "FileIdentity.h"
+
+namespace veltrane::host {
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace veltrane::host
