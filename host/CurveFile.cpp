@@ -35,6 +35,8 @@ std::string ReadCurveFile(const std::string& path) {
     if (text.size() > kMaxBytes) TooLarge(path);
   }
   if (in.bad()) throw std::runtime_error(path + ": cannot read");
+  // The byte-order mark some editors put before UTF-8 text is no part of the curve.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   return text;
 }
 

@@ -18,6 +18,7 @@
 #include "AudioFile.h"
 #include "AvailableCores.h"
 #include "EffectInstance.h"
+#include "FileIdentity.h"
 #include "OutputFormat.h"
 #include "PresetSilence.h"
 #include "PresetStore.h"
@@ -134,7 +135,9 @@ void ProcessFile(const VeltraneModule& module, const Options& options, const Fil
                 job.output.c_str(), static_cast<long long>(frames), reader.channels(),
                 reader.channels() == 1 ? "" : "s", reader.sampleRate(), audioSeconds, seconds,
                 seconds > 0.0 ? audioSeconds / seconds : 0.0);
-  progress.Print(stdout, line);
+  // Written to standard output (/dev/stdout, a pipe), the file keeps it for itself.
+  const std::optional<FileIdentity> output = IdentityOf(job.output);
+  progress.Print(output && output == StandardOutputIdentity() ? stderr : stdout, line);
 }
 
 }  // namespace

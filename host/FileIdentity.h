@@ -19,4 +19,7 @@ struct FileIdentity {
 // be looked at (a file yet to be made).
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
+// The identity of what standard output goes to (a file, a pipe on POSIX); none when there is none.
+std::optional<FileIdentity> StandardOutputIdentity();
+
 }  // namespace veltrane::host

@@ -84,8 +84,7 @@ std::string AllChoices(const char* prefix) {
 const Container& ChooseContainer(const std::string& outputPath, const std::string& name) {
   if (!name.empty()) {
     const Container* container = Find(AsciiLowercase(name));
-    if (container == nullptr)
-      throw std::runtime_error("--format: unknown container '" + name + "'; choose " + AllChoices(""));
+    if (container == nullptr) throw std::runtime_error(UnknownContainer(name));
     return *container;
   }
   const std::string extension = std::filesystem::path(outputPath).extension().string();
@@ -200,6 +199,11 @@ OutputFormat ChooseOutputFormat(const std::string& outputPath, const std::string
                              " samples at " + std::to_string(input.sampleRate()) + " Hz");
   }
   return {major | encoding, sameFormat && (encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE)};
+}
+
+std::string UnknownContainer(const std::string& name) {
+  if (Find(AsciiLowercase(name)) != nullptr) return "";
+  return "--format: unknown container '" + name + "'; choose " + AllChoices("");
 }
 
 std::string OutputNameFor(const std::string& inputPath, const std::string& folder,

@@ -95,38 +95,45 @@ void TakePermissions(int descriptor, const std::string& from) {
   if (fchmod(descriptor, status.st_mode & 07777) != 0) ThrowErrno(errno);
 }
 
+// What a path that is no symbolic link names, as lstat or stat found it.
+OutputTarget Classify(const std::string& path, const struct stat& status) {
+  OutputTarget target;
+  target.path = path;
+  if (S_ISREG(status.st_mode)) {
+    target.kind = status.st_nlink > 1 ? TargetKind::LinkedFile : TargetKind::File;
+    // Replaced only after all the work: found now whether it may be written, as a redirection would.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno(errno);
+  } else if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)) {
+    target.kind = TargetKind::Stream;
+  } else if (S_ISDIR(status.st_mode)) {
+    target.kind = TargetKind::Folder;
+  } else {
+    target.kind = TargetKind::Unwritable;
+    target.what = S_ISBLK(status.st_mode)    ? "a block device"
+                  : S_ISSOCK(status.st_mode) ? "a socket"
+                                             : "not a file";
+  }
+  return target;
+}
+
 }  // namespace
 
 OutputTarget ExamineOutputTarget(const std::string& path) {
-  OutputTarget target;
-  target.path = path;
+  std::string current = path;
   for (int followed = 0;; ++followed) {
     struct stat status {};
-    if (lstat(target.path.c_str(), &status) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return target;  // the creation says what is missing
+    if (lstat(current.c_str(), &status) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return OutputTarget{current, TargetKind::Absent, ""};
       ThrowErrno(errno);
     }
-    if (S_ISLNK(status.st_mode)) {
-      if (followed == kMaxLinksFollowed) ThrowErrno(ELOOP);
-      target.path = FollowLink(target.path);
-    } else if (S_ISREG(status.st_mode)) {
-      target.kind = status.st_nlink > 1 ? TargetKind::LinkedFile : TargetKind::File;
-      // Replaced only after all the work: found now whether it may be written, as a redirection would.
-      if (faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno(errno);
-      return target;
-    } else if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)) {
-      target.kind = TargetKind::Stream;
-      return target;
-    } else if (S_ISDIR(status.st_mode)) {
-      target.kind = TargetKind::Folder;
-      return target;
-    } else {
-      target.kind = TargetKind::Unwritable;
-      target.what = S_ISBLK(status.st_mode)    ? "a block device"
-                    : S_ISSOCK(status.st_mode) ? "a socket"
-                                               : "not a file";
-      return target;
-    }
+    if (!S_ISLNK(status.st_mode)) return Classify(current, status);
+    // A link of /proc (/dev/stdout, /dev/fd/N) to a pipe or a socket reads "pipe:[N]", which is no
+    // path; opening the link itself reaches it. So a link to what is no file or folder stays as it is.
+    struct stat reached {};
+    if (stat(current.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode) && !S_ISDIR(reached.st_mode))
+      return Classify(current, reached);
+    if (followed == kMaxLinksFollowed) ThrowErrno(ELOOP);
+    current = FollowLink(current);
   }
 }
 

@@ -16,6 +16,12 @@ namespace {
 // A name taken meanwhile by another program is tried again with other digits.
 constexpr int kNameAttempts = 16;
 
+// ".partial-" and eight hex digits.
+constexpr std::size_t kSuffixBytes = 17;
+// The longest file name of the usual file systems (ext4, tmpfs, NTFS in UTF-16 units, never more
+// than bytes).
+constexpr std::size_t kMaxNameBytes = 255;
+
 std::string UniqueSuffix() {
   std::random_device device;
   const unsigned long value = (static_cast<unsigned long>(device()) << 16) ^ device();
@@ -29,11 +35,30 @@ std::string UniqueSuffix() {
 }
 
 // Beside the file it becomes, so that the rename stays on one file system; a FIFO or a device has no
-// such place (and "NUL.partial-..." would still be the device on Windows).
-std::string TemporaryBase(const OutputTarget& target) {
-  if (target.kind != TargetKind::Stream) return target.path;
-  const std::filesystem::path name = std::filesystem::path(target.path).filename();
-  return (std::filesystem::temp_directory_path() / ("veltrane-host-" + name.string())).string();
+// such place (and "NUL.partial-..." would still be the device on Windows). As much of the name as
+// leaves room for the suffix, cut between UTF-8 characters, so that every legal output name works.
+std::filesystem::path TemporaryBase(const std::string& finalPath, const OutputTarget& target) {
+  std::filesystem::path base = target.path;
+  if (target.kind == TargetKind::Stream) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error)
+      CannotWrite(finalPath, "no temporary folder to make it in (TMPDIR; on Windows TEMP): " +
+                                 SystemErrorWords(error.value()));
+    base = folder / ("veltrane-host-" + base.filename().string());
+  }
+  std::string name = base.filename().string();
+  if (name.size() + kSuffixBytes > kMaxNameBytes) {
+    std::size_t cut = kMaxNameBytes - kSuffixBytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return base.parent_path() / name;
+}
+
+// Where the temporary file is made, for a message: a folder the user may not write is the folder's fault.
+std::string FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path().string() : ".";
 }
 
 }  // namespace
@@ -53,9 +78,9 @@ OutputTarget WritableTarget(const std::string& path) {
 
 PendingFile::PendingFile(std::string finalPath)
     : finalPath_(std::move(finalPath)), target_(WritableTarget(finalPath_)) {
-  const std::string base = TemporaryBase(target_);
+  const std::filesystem::path base = TemporaryBase(finalPath_, target_);
   for (int attempt = 1;; ++attempt) {
-    temporaryPath_ = base + UniqueSuffix();
+    temporaryPath_ = base.string() + UniqueSuffix();
     // Listed before it exists, so that no moment passes in which a signal would leave it behind.
     entry_.emplace(temporaryPath_);
     try {
@@ -64,7 +89,10 @@ PendingFile::PendingFile(std::string finalPath)
     } catch (const std::system_error& error) {
       entry_.reset();
       if (error.code().value() != EEXIST || attempt == kNameAttempts)
-        CannotWrite(finalPath_, SystemErrorWords(error.code().value()));
+        CannotWrite(finalPath_,
+                    SystemErrorWords(error.code().value()) + " (making its temporary file in " +
+                        (target_.kind == TargetKind::Stream ? "the temporary folder " : "its folder ") +
+                        FolderOf(base) + ")");
     }
   }
 }

@@ -142,17 +142,17 @@ TEST(HostOutputFiles, AFileWithMoreHardLinksGetsTheNewContentThroughEveryLink) {
   EXPECT_TRUE(ReadBytes(folder / "in-link.wav") == ReadBytes(folder / "expected.wav"));
 }
 
-std::string WavHeader(int channels, int rate, int bits, int tag, std::uint32_t dataBytes) {
+std::string WavHeader(int channels, std::uint32_t rate, int bits, int tag, std::uint32_t dataBytes) {
   auto le = [](std::uint32_t value, int bytes) {
     std::string text;
     for (int i = 0; i < bytes; ++i) text += static_cast<char>((value >> (8 * i)) & 0xff);
     return text;
   };
   const int block = channels * bits / 8;
-  const std::string fmt =
-      le(static_cast<std::uint32_t>(tag), 2) + le(static_cast<std::uint32_t>(channels), 2) +
-      le(static_cast<std::uint32_t>(rate), 4) + le(static_cast<std::uint32_t>(rate * block), 4) +
-      le(static_cast<std::uint32_t>(block), 2) + le(static_cast<std::uint32_t>(bits), 2);
+  const std::string fmt = le(static_cast<std::uint32_t>(tag), 2) +
+                          le(static_cast<std::uint32_t>(channels), 2) + le(rate, 4) +
+                          le(rate * static_cast<std::uint32_t>(block), 4) +
+                          le(static_cast<std::uint32_t>(block), 2) + le(static_cast<std::uint32_t>(bits), 2);
   const std::string body =
       "WAVEfmt " + le(16, 4) + fmt + "data" + le(dataBytes, 4) + std::string(dataBytes, '\0');
   return "RIFF" + le(static_cast<std::uint32_t>(body.size()), 4) + body;
@@ -166,6 +166,7 @@ TEST(HostOutputFiles, WhatGoesWrongIsSaidInTheHostsWords) {
   WriteText(folder / "take.raw", std::string(4000, '\x11'));
   WriteText(folder / "no-channels.wav", WavHeader(0, kRate, 16, 1, 400));
   WriteText(folder / "no-rate.wav", WavHeader(2, 0, 16, 1, 400));
+  WriteText(folder / "huge-rate.wav", WavHeader(1, 1u << 31, 16, 1, 400));
   WriteText(folder / "crowd.wav", WavHeader(2000, kRate, 16, 1, 8000));
   WriteText(folder / "codec.wav", WavHeader(2, kRate, 16, 0x1234, 400));
   WriteText(folder / "no-data.wav", std::string("RIFF\4\0\0\0WAVE", 12));
@@ -183,6 +184,8 @@ TEST(HostOutputFiles, WhatGoesWrongIsSaidInTheHostsWords) {
        "take.raw: not an audio file veltrane-host reads (no known header)"},
       {{folder / "no-channels.wav", folder / "out.wav"}, "no-channels.wav: its header gives 0 channels"},
       {{folder / "no-rate.wav", folder / "out.wav"}, "no-rate.wav: its header gives a sample rate of 0 Hz"},
+      {{folder / "huge-rate.wav", folder / "out.wav"},
+       "huge-rate.wav: its header gives a sample rate of 2147483648 Hz"},
       {{folder / "crowd.wav", folder / "out.wav"}, "crowd.wav: 2000 channels; the effect takes 1 to 8"},
       {{folder / "codec.wav", folder / "out.wav"},
        "codec.wav: not an audio file veltrane-host reads (its header is damaged or incomplete)"},

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -152,6 +153,50 @@ TEST(HostOutputFilesPosix, AReadOnlyOutputFileIsRefused) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
   EXPECT_THAT(ReadBytes(folder / "stderr"), HasSubstr("out.wav: cannot write: permission denied"));
   EXPECT_EQ(ReadBytes(folder / "out.wav"), "old");
+
+  // A file the user may write, in a folder the user may not: the folder is at fault.
+  std::filesystem::create_directory(folder / "shut");
+  WriteText(folder / "shut/out.wav", "old");
+  if (user >= 0) {
+    ASSERT_EQ(chown((folder / "shut/out.wav").c_str(), user, user), 0);
+  }
+  ASSERT_EQ(chmod((folder / "shut").c_str(), 0555), 0);
+  RunHostWith({"process", folder / "in.wav", folder / "shut/out.wav"}, {}, folder, user);
+  EXPECT_THAT(ReadBytes(folder / "stderr"),
+              HasSubstr("shut/out.wav: cannot write: permission denied (making its temporary file in its "
+                        "folder " +
+                        folder / "shut)"));
+  chmod((folder / "shut").c_str(), 0755);
+}
+
+// Any name the file system takes works, though the temporary file's suffix makes it longer, and a
+// pipe reached through /dev/stdout or /dev/fd/N (links that read "pipe:[N]") takes the file's bytes.
+TEST(HostOutputFilesPosix, EveryLegalNameAndAPipeBehindDevStdoutTakeTheOutput) {
+  TemporaryFolder folder;
+  WriteInput(folder / "in.wav");
+  Process(folder / "in.wav", folder / "expected.wav");
+  const std::string expected = ReadBytes(folder / "expected.wav");
+  for (const std::size_t length : {239u, 247u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".wav";
+    Process(folder / "in.wav", folder / name);
+    EXPECT_TRUE(ReadBytes(folder / name) == expected) << length;
+  }
+  const std::string host =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "veltrane-host").string();
+  for (const char* output : {"/dev/stdout", "/dev/fd/3"}) {
+    const std::string command = "'" + host + "' process '" + folder / "in.wav" + "' " + output +
+                                " --format wav 3>&1 2>'" + folder / "errors" + "' | cat >'" +
+                                folder / "piped" + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << output << ": " << ReadBytes(folder / "errors");
+    EXPECT_TRUE(ReadBytes(folder / "piped") == expected) << output << ": " << ReadBytes(folder / "errors");
+    EXPECT_THAT(ReadBytes(folder / "errors"), HasSubstr(std::string(output) + ": 11025 frames"));
+  }
+  // A TMPDIR that names no folder, where a device's temporary file goes, is said in the host's words.
+  const int status = RunHostWith({"process", folder / "in.wav", "/dev/null", "--format", "wav"},
+                                 {"TMPDIR=" + folder / "none"}, folder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  EXPECT_THAT(ReadBytes(folder / "stderr"),
+              HasSubstr("/dev/null: cannot write: no temporary folder to make it in"));
 }
 
 TEST(HostOutputFilesPosix, ASymbolicLinkIsWrittenThroughAndStays) {
