@@ -154,14 +154,28 @@ void AudioWriter::WriteInterleaved(const float* frames, std::size_t frameCount) 
     const int systemError = LastSystemError();
     ThrowWriteError(sf_error(file_), systemError);
   }
+  written_ += wrote;
 }
 
-void AudioWriter::Commit() {
+std::int64_t AudioWriter::Commit() {
   const int status = sf_close(file_);
   const int systemError = LastSystemError();
   file_ = nullptr;
   if (status != 0) ThrowWriteError(status, systemError);
+  // Read back as a reader will see it, before it goes where it may no longer be read (a pipe).
+  std::int64_t held = written_;
+  SF_INFO info{};
+  SNDFILE* back = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(openLock);
+    back = sf_open(pending_.temporaryPath().c_str(), SFM_READ, &info);
+  }
+  if (back != nullptr) {
+    held = info.frames;
+    sf_close(back);
+  }
   pending_.Commit();
+  return held;
 }
 
 void AudioWriter::ThrowWriteError(int sndfileError, int systemError) const {

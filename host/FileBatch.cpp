@@ -126,13 +126,18 @@ void ProcessFile(const VeltraneModule& module, const Options& options, const Fil
     throw std::runtime_error(job.input + ": " + failure.what());
   }
   reader.Close();  // the output may replace the input
-  writer.Commit();
+  const std::int64_t held = writer.Commit();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double audioSeconds = static_cast<double>(frames) / reader.sampleRate();
-  char line[512];
+  // An encoding of blocks fills its last one with silence: the file holds more than was processed.
+  char filled[96] = "";
+  if (held != frames)
+    std::snprintf(filled, sizeof filled, " (%lld processed, the encoding's last block filled up)",
+                  static_cast<long long>(frames));
+  char line[640];
   std::snprintf(line, sizeof line,
-                "%s: %lld frames, %d channel%s, %d Hz, %.2f s of audio in %.2f s (%.0fx real time)\n",
-                job.output.c_str(), static_cast<long long>(frames), reader.channels(),
+                "%s: %lld frames%s, %d channel%s, %d Hz, %.2f s of audio in %.2f s (%.0fx real time)\n",
+                job.output.c_str(), static_cast<long long>(held), filled, reader.channels(),
                 reader.channels() == 1 ? "" : "s", reader.sampleRate(), audioSeconds, seconds,
                 seconds > 0.0 ? audioSeconds / seconds : 0.0);
   // Written to standard output (/dev/stdout, a pipe), the file keeps it for itself.

@@ -95,6 +95,19 @@ TEST(HostOutputFiles, SameFormatWritesTheInputsEncodingInTheOutputsContainer) {
   EXPECT_EQ(ReadAudio(folder / "out.aiff").format, SF_FORMAT_AIFF | SF_FORMAT_PCM_24);
 }
 
+// IMA ADPCM is written in whole blocks, of 2041 frames in a stereo WAV and of 64 in an AIFF: the
+// line names the frames the output holds as it reads back, and those processed when they differ.
+TEST(HostOutputFiles, TheLineNamesTheFramesTheOutputHolds) {
+  TemporaryFolder folder;
+  WriteAudio(folder / "in.wav", Stereo(44440), SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM);
+  const std::size_t processed = ReadAudio(folder / "in.wav").frames();
+  const HostResult result = Process(folder / "in.wav", folder / "out.aiff", {"--same-format"});
+  const std::size_t held = ReadAudio(folder / "out.aiff").frames();
+  ASSERT_NE(held, processed);
+  EXPECT_THAT(result.output, HasSubstr("out.aiff: " + std::to_string(held) + " frames (" +
+                                       std::to_string(processed) + " processed"));
+}
+
 TEST(HostOutputFiles, SameFormatLimitsFloatToFullScaleAndTheDefaultDoesNot) {
   TemporaryFolder folder;
   // 1.6 of full scale in, some 1.5 out.
