@@ -11,6 +11,7 @@
 
 #include "SndfileErrors.h"
 #include "SystemErrors.h"
+#include "Utf8Path.h"
 #include "veltrane/veltrane.h"
 
 namespace veltrane::host {
@@ -47,9 +48,9 @@ bool SoundDataTruncated(SNDFILE* file) {
 
 AudioReader::AudioReader(const std::string& path) : path_(path) {
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) throw std::runtime_error(path + ": no such file");
-  if (std::filesystem::is_directory(path, error)) throw std::runtime_error(path + ": is a folder");
-  if (std::filesystem::file_size(path, error) == 0) throw std::runtime_error(path + ": empty file");
+  if (!std::filesystem::exists(PathOf(path), error)) throw std::runtime_error(path + ": no such file");
+  if (std::filesystem::is_directory(PathOf(path), error)) throw std::runtime_error(path + ": is a folder");
+  if (std::filesystem::file_size(PathOf(path), error) == 0) throw std::runtime_error(path + ": empty file");
   {
     const std::lock_guard<std::mutex> lock(openLock);
     file_ = sf_open(path.c_str(), SFM_READ, &info_);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RegularFile.h"
+#include "Utf8Path.h"
 
 namespace veltrane::host {
 
@@ -23,7 +24,7 @@ constexpr std::uintmax_t kMaxBytes = 16u << 20;
 std::string ReadCurveFile(const std::string& path) {
   RequireRegularFile(path, "curve file");
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::uintmax_t size = std::filesystem::file_size(PathOf(path), error);
   if (!error && size > kMaxBytes) TooLarge(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(path + ": cannot read");

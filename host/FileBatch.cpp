@@ -26,6 +26,7 @@
 #include "Progress.h"
 #include "SharedFiles.h"
 #include "TemporaryFiles.h"
+#include "Utf8Path.h"
 
 namespace veltrane::host {
 
@@ -49,7 +50,7 @@ std::vector<FileJob> JobsOf(const Options& options) {
 SF_INFO Peek(const std::string& path) {
   SF_INFO info{};
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return info;  // a FIFO would wait for a writer
+  if (!std::filesystem::is_regular_file(PathOf(path), error)) return info;  // a FIFO would wait for a writer
   if (SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info)) {
     sf_close(file);
     return info;
@@ -160,7 +161,7 @@ int ProcessFiles(const VeltraneModule& module, const Options& options) {
   InstanceMaker maker(module, options);
   if (!options.outputFolder.empty()) {
     std::error_code error;
-    std::filesystem::create_directories(options.outputFolder, error);
+    std::filesystem::create_directories(PathOf(options.outputFolder), error);
     if (error)
       throw std::runtime_error(options.outputFolder + ": cannot make the folder: " + error.message());
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "FileIdentity.h"
+#include "Utf8Path.h"
 
 namespace veltrane::host {
 
@@ -22,9 +23,9 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE file) {
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
   // No access asked for: a file that others hold open, or a device, is still looked at.
-  const HANDLE file = CreateFileW(std::filesystem::path(path).wstring().c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file =
+      CreateFileW(PathOf(path).wstring().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<FileIdentity> identity = IdentityOfHandle(file);
   CloseHandle(file);

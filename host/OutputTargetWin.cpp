@@ -10,6 +10,7 @@
 
 #include "OutputTarget.h"
 #include "SystemErrors.h"
+#include "Utf8Path.h"
 
 namespace veltrane::host {
 
@@ -17,7 +18,7 @@ namespace {
 
 [[noreturn]] void ThrowLastError() { throw std::system_error(LastSystemError(), std::generic_category()); }
 
-std::wstring Wide(const std::string& path) { return std::filesystem::path(path).wstring(); }
+std::wstring Wide(const std::string& path) { return PathOf(path).wstring(); }
 
 class Handle {
  public:
@@ -49,7 +50,7 @@ std::string FinalPath(HANDLE handle) {
   } else if (text.starts_with(L"\\\\?\\")) {
     text = text.substr(4);
   }
-  return std::filesystem::path(text).string();
+  return TextOf(std::filesystem::path(text));
 }
 
 // Writes the whole temporary file into path: a device takes the bytes as they are; a file with more

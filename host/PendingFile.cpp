@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "SystemErrors.h"
+#include "Utf8Path.h"
 
 namespace veltrane::host {
 
@@ -38,27 +39,27 @@ std::string UniqueSuffix() {
 // such place (and "NUL.partial-..." would still be the device on Windows). As much of the name as
 // leaves room for the suffix, cut between UTF-8 characters, so that every legal output name works.
 std::filesystem::path TemporaryBase(const std::string& finalPath, const OutputTarget& target) {
-  std::filesystem::path base = target.path;
+  std::filesystem::path base = PathOf(target.path);
   if (target.kind == TargetKind::Stream) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error)
       CannotWrite(finalPath, "no temporary folder to make it in (TMPDIR; on Windows TEMP): " +
                                  SystemErrorWords(error.value()));
-    base = folder / ("veltrane-host-" + base.filename().string());
+    base = folder / PathOf("veltrane-host-" + TextOf(base.filename()));
   }
-  std::string name = base.filename().string();
+  std::string name = TextOf(base.filename());
   if (name.size() + kSuffixBytes > kMaxNameBytes) {
     std::size_t cut = kMaxNameBytes - kSuffixBytes;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     name.resize(cut);
   }
-  return base.parent_path() / name;
+  return base.parent_path() / PathOf(name);
 }
 
 // Where the temporary file is made, for a message: a folder the user may not write is the folder's fault.
 std::string FolderOf(const std::filesystem::path& path) {
-  return path.has_parent_path() ? path.parent_path().string() : ".";
+  return path.has_parent_path() ? TextOf(path.parent_path()) : ".";
 }
 
 }  // namespace
@@ -80,9 +81,9 @@ PendingFile::PendingFile(std::string finalPath)
     : finalPath_(std::move(finalPath)), target_(WritableTarget(finalPath_)) {
   const std::filesystem::path base = TemporaryBase(finalPath_, target_);
   for (int attempt = 1;; ++attempt) {
-    temporaryPath_ = base.string() + UniqueSuffix();
+    temporaryPath_ = TextOf(base) + UniqueSuffix();
     // Listed before it exists, so that no moment passes in which a signal would leave it behind.
-    entry_.emplace(temporaryPath_);
+    entry_.emplace(PathOf(temporaryPath_));
     try {
       descriptor_ = CreateTemporaryFile(temporaryPath_, target_.kind == TargetKind::File);
       return;

@@ -15,6 +15,7 @@
 #include "PresetTree.h"
 #include "RegularFile.h"
 #include "Utf16.h"
+#include "Utf8Path.h"
 
 namespace veltrane::host {
 
@@ -176,7 +177,7 @@ constexpr const char* kIndent = "  ";
 OwnedXmlTree LoadPresetXmlFile(const std::string& path) {
   RequireRegularFile(path, "preset file");
   std::error_code error;
-  if (std::filesystem::file_size(path, error) > kMaxFileBytes)
+  if (std::filesystem::file_size(PathOf(path), error) > kMaxFileBytes)
     throw std::runtime_error(path + ": too large for a preset");
   pugi::xml_document document;
   return TreeOf(document, document.load_file(path.c_str()), path);

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "Utf8Path.h"
+
 namespace veltrane::host {
 
 namespace {
@@ -31,7 +33,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 TemporaryFileEntry::TemporaryFileEntry(const std::filesystem::path& path) {
   const std::filesystem::path::string_type& text = path.native();
   if (text.size() >= kPathCapacity)
-    throw std::runtime_error(path.string() + ": cannot write: the path is too long");
+    throw std::runtime_error(TextOf(path) + ": cannot write: the path is too long");
   for (slot_ = 0; slot_ < kMaxTemporaryFiles; ++slot_) {
     int expected = kFree;
     if (slotStates[slot_].compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {

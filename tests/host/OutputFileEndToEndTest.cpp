@@ -79,6 +79,23 @@ TEST(HostOutputFiles, TheOutputsExtensionChoosesItsContainer) {
   }
 }
 
+// File names are UTF-8 text on both systems: a name beyond ASCII is read and written as it is, not
+// as its bytes taken one by one (café.wav once came out as cafÃ©.wav under Windows).
+TEST(HostOutputFiles, NamesBeyondAsciiAreReadAndWrittenAsTheyAre) {
+  TemporaryFolder folder;
+  WriteAudio(folder / "in.wav", Stereo(kRate / 8));
+  Process(folder / "in.wav", folder / "expected.wav");
+  const std::filesystem::path base(folder / "");
+  std::filesystem::copy_file(base / "in.wav",
+                             base / std::filesystem::path(u8"\u00fcn\u00ef-\u97f3\u58f0.wav"));
+  // Joined as text: the test's own std::filesystem on Windows would take the names byte by byte.
+  const std::string prefix = folder / "";
+  Process(prefix + "\xC3\xBCn\xC3\xAF-\xE9\x9F\xB3\xE5\xA3\xB0.wav", prefix + "caf\xC3\xA9.wav");
+  const std::filesystem::path written = base / std::filesystem::path(u8"caf\u00e9.wav");
+  ASSERT_TRUE(std::filesystem::exists(written));
+  EXPECT_TRUE(ReadBytes(written) == ReadBytes(folder / "expected.wav"));
+}
+
 TEST(HostOutputFiles, SameFormatWritesTheInputsEncodingInTheOutputsContainer) {
   TemporaryFolder folder;
   const Audio input = Stereo(kRate / 4);
