@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchCurves.h"
 #include "dsp/AlignedBuffer.h"
 #include "dsp/Fft.h"
 #include "dsp/MagnitudeRemap.h"
@@ -16,6 +17,9 @@
 
 namespace {
 
+using veltrane::bench::LoadCurve;
+using veltrane::bench::MonotoneCurve;
+using veltrane::bench::Noise;
 using veltrane::dsp::AlignedBuffer;
 using veltrane::dsp::SpectralStream;
 
@@ -24,17 +28,6 @@ struct Engine {
   CGraphDataMgr map;
   SpectralStream stream{map};
 };
-
-// A monotone curve of `count` points from (10, 10) bending down to (22050, 17642): every output bin
-// draws from another bin, so each frame really moves peaks.
-std::vector<CurvePoint> MonotoneCurve(int count) {
-  std::vector<CurvePoint> curve;
-  for (int k = 0; k < count; ++k) {
-    const double t = static_cast<double>(k) / (count - 1);
-    curve.push_back({10.0 + 22040.0 * t, 10.0 + 17632.0 * std::pow(t, 1.3)});
-  }
-  return curve;
-}
 
 // Curves of the most points the map holds that fold, each output frequency drawn from several sources.
 // A zigzag: x evenly spaced, y at random over the whole range.
@@ -67,27 +60,8 @@ std::vector<CurvePoint> MirroredCurve() {
   return curve;
 }
 
-void LoadCurve(CGraphDataMgr& map, const std::vector<CurvePoint>& curve) {
-  map.SetScaleFlags(false, false);
-  const auto [low, high] = std::minmax_element(
-      curve.begin(), curve.end(), [](const auto& a, const auto& b) { return a.yLinear < b.yLinear; });
-  map.SetRange(curve.front().xLinear, curve.back().xLinear, low->yLinear, high->yLinear);
-  PointArrayBlock block;
-  block.Resize(curve.size());
-  for (std::size_t k = 0; k < curve.size(); ++k) block.At(k) = {curve[k].xLinear, curve[k].yLinear};
-  map.ImportPoints(block);
-}
-
 // The fastest repetition: on a shared machine the one least disturbed by others.
 double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
-std::vector<float> Noise(std::size_t count, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
-  std::vector<float> out(count);
-  for (float& s : out) s = sample(random);
-  return out;
-}
 
 void BM_FftPairFloor(benchmark::State& state) {
   // FFTW's two transforms alone, on three arrays as a hop uses them: the frame stays, the spectrum is
@@ -108,10 +82,12 @@ void BM_FftPairFloor(benchmark::State& state) {
 BENCHMARK(BM_FftPairFloor)->ComputeStatistics("min", Fastest);
 
 // One hop through ProcessHop: per-channel time is the reported time over the channel count.
-void TimeHops(benchmark::State& state, const std::vector<CurvePoint>& curve, int channels, int rate) {
+void TimeHops(benchmark::State& state, const std::vector<CurvePoint>& curve, int channels, int rate,
+              veltrane::dsp::SoundMode mode = veltrane::dsp::SoundMode::exact) {
   Engine engine;
   LoadCurve(engine.map, curve);
   engine.stream.SetUpStream(rate, channels, 2, 4096, 4);
+  engine.stream.SetSoundMode(mode);
   std::vector<std::vector<float>> input;
   std::vector<float*> pointers;
   for (int c = 0; c < channels; ++c) input.push_back(Noise(512 * 64, 10 + c));
@@ -148,6 +124,21 @@ void BM_FoldedHop(benchmark::State& state, std::vector<CurvePoint> (*curve)()) {
 BENCHMARK_CAPTURE(BM_FoldedHop, zigzag, ZigzagCurve)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BM_FoldedHop, sawtooth, SawtoothCurve)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BM_FoldedHop, mirrored, MirroredCurve)->ComputeStatistics("min", Fastest);
+
+// The coherent sound's hop, one channel, beside the exact one: a monotone curve of 2 and 65535 points
+// and the folded curves.
+void BM_CoherentHop(benchmark::State& state) {
+  TimeHops(state, MonotoneCurve(static_cast<int>(state.range(0))), 1, 44100,
+           veltrane::dsp::SoundMode::coherent);
+}
+BENCHMARK(BM_CoherentHop)->ComputeStatistics("min", Fastest)->ArgName("points")->Arg(2)->Arg(65535);
+
+void BM_CoherentFoldedHop(benchmark::State& state, std::vector<CurvePoint> (*curve)()) {
+  TimeHops(state, curve(), 1, 44100, veltrane::dsp::SoundMode::coherent);
+}
+BENCHMARK_CAPTURE(BM_CoherentFoldedHop, zigzag, ZigzagCurve)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_CoherentFoldedHop, sawtooth, SawtoothCurve)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_CoherentFoldedHop, mirrored, MirroredCurve)->ComputeStatistics("min", Fastest);
 
 // One frame's spectrum rebuilt (magnitudes, remap and rephasing, RemapSpectrum) on its own: the part
 // of a hop that is neither a transform, a window nor the overlap-add. The spectra of noise frames

@@ -52,11 +52,11 @@ void SpectralStream::SetUpStream(std::int32_t sampleRate, std::int32_t channelCo
     outSpectrum.Resize(2 * static_cast<std::size_t>(binCount));
     inSpectrum.Resize(2 * static_cast<std::size_t>(binCount));
     fftPlans = &FftPlansFor(fftOrder);
-    curve.Resize(kMaxCurvePoints);
-    curveSource_.CopyCurve(curve.data(), curveCount, curveVersion);
     frameKernels = &FrameKernelsForThisCpu();
-    remapPlan.Prepare(binWidth, binCount, *frameKernels);
-    remapPlan.Build(curve.data(), curveCount);
+    plans_.Open(binWidth, binCount, *frameKernels);
+    const float gain = OverlapGain();
+    coherentRemap.Prepare(binWidth, binCount, static_cast<float>(hopSize) / static_cast<float>(fftLength),
+                          streamChannels, gain > 0.0f ? 1.0f / gain : 1.0f, *frameKernels);
   } catch (const std::bad_alloc&) {
     ReleaseStreamBuffers();
     streamChannels = 0;
@@ -90,9 +90,13 @@ void SpectralStream::ReleaseStreamBuffers() noexcept {
   synthesisWindow.Release();
   analysisWindow.Release();
   inSpectrum.Release();
-  curve.Release();
-  curveCount = 0;
-  remapPlan.Release();
+  plans_.Close();
+  coherentRemap.Release();
+}
+
+void SpectralStream::SetSoundMode(SoundMode mode) noexcept {
+  if (mode == SoundMode::coherent && soundMode_ != SoundMode::coherent) coherentRemap.Restart();
+  soundMode_ = mode;
 }
 
 bool SpectralStream::StreamIsOpen() const noexcept {
@@ -101,7 +105,7 @@ bool SpectralStream::StreamIsOpen() const noexcept {
 
 void SpectralStream::Restart() noexcept {
   firstFrame = true;
-  curveVersion = 0;  // no version of a curve is 0: the next hop copies it
+  coherentRemap.Restart();
 }
 
 }  // namespace veltrane::dsp

@@ -1,5 +1,5 @@
-// The plug-ins in hosts nobody here wrote: lv2apply and lv2info (lilv's tools), lv2file, and serdi on
-// every Turtle file of the bundle.
+// The plug-ins in hosts nobody here wrote: lv2apply and lv2info (lilv's tools), lv2file, and serdi and
+// lv2_validate on every Turtle file of the bundle.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,7 +62,7 @@ TEST(LV2RealHosts, Lv2applyAndLv2fileMoveATone12SemitonesUpWithEitherPlugin) {
 }
 
 // lv2file restores the bundle's preset from its state: the samples of veltrane-host with the file the
-// preset was made from, the raw stream, and the same for every block size.
+// preset was made from, the raw stream, and the same for every block size, in either sound.
 TEST(LV2RealHosts, Lv2filePresetGivesVeltraneHostsSamplesAtEveryBlockSize) {
   TemporaryFolder folder;
   for (const auto& [plugin, channels] : {std::pair{kMono, 1}, std::pair{kStereo, 2}}) {
@@ -75,10 +75,19 @@ TEST(LV2RealHosts, Lv2filePresetGivesVeltraneHostsSamplesAtEveryBlockSize) {
     ExpectRun({VELTRANE_HOST_PATH, "process", in, expected, "--preset", VELTRANE_PRESETS_DIR "/octave-up.xml",
                "--no-latency-compensation"});
     const Audio reference = ReadAudio(expected);
+    const std::string coherent = folder / "host-coherent.wav";
+    ExpectRun({VELTRANE_HOST_PATH, "process", in, coherent, "--preset", VELTRANE_PRESETS_DIR "/octave-up.xml",
+               "--no-latency-compensation", "--mode", "coherent"});
+    const Audio coherentReference = ReadAudio(coherent);
+    EXPECT_NE(coherentReference.channels, reference.channels);
     for (const std::string block : {"512", "1", "7", "333", "4097"}) {
       const std::string out = folder / ("lv2file-" + block + ".wav");
       ExpectRun({"lv2file", "-i", in, "-o", out, "-P", "octave-up", "-b", block, plugin});
       EXPECT_EQ(ReadAudio(out).channels, reference.channels) << plugin << " block " << block;
+      // The mode port at 1: the host's coherent sound, bit for bit.
+      ExpectRun({"lv2file", "-i", in, "-o", out, "-P", "octave-up", "-b", block, "-p", "mode:1", plugin});
+      EXPECT_EQ(ReadAudio(out).channels, coherentReference.channels)
+          << plugin << " coherent, block " << block;
     }
   }
 }
@@ -92,9 +101,18 @@ TEST(LV2RealHosts, Lv2infoListsBothPluginsWithTheirPortsAndPresets) {
     EXPECT_NE(info.output.find("Has latency:       yes"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("reportsLatency"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("Maximum:     24.000000"), std::string::npos) << info.output;
-    EXPECT_NE(info.output.find("octave-up"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("threadSafeRestore"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Author:            The Veltrane maintainers"), std::string::npos)
+        << info.output;
+    // Each example preset once: lilv lists a preset under one plug-in only.
+    for (const std::string name : {"fold-to-2k", "identity", "mirror", "octave-down", "octave-up"}) {
+      const std::string line = "\t         " + name + "\n";
+      const std::size_t at = info.output.find(line);
+      EXPECT_NE(at, std::string::npos) << plugin << " " << name << info.output;
+      EXPECT_EQ(info.output.find(line, at + 1), std::string::npos) << plugin << " " << name;
+    }
     std::vector<std::string> expected = symbols;
-    expected.insert(expected.end(), {"shift", "latency", "control"});
+    expected.insert(expected.end(), {"shift", "latency", "control", "mode"});
     for (const std::string& symbol : expected) {
       EXPECT_NE(info.output.find("Symbol:      " + symbol + "\n"), std::string::npos)
           << plugin << " " << symbol;
@@ -115,6 +133,17 @@ TEST(LV2RealHosts, EveryTurtleFileOfTheBundleParses) {
     EXPECT_NE(parsed.output.find("urn:veltrane:"), std::string::npos) << entry.path();
   }
   EXPECT_EQ(files, 3);  // manifest, plug-ins, presets
+}
+
+TEST(LV2RealHosts, Lv2validateFindsNothingInTheBundle) {
+  std::vector<std::string> arguments = {"lv2_validate"};
+  for (const auto& entry : std::filesystem::directory_iterator(VELTRANE_LV2_BUNDLE)) {
+    if (entry.path().extension() == ".ttl") arguments.push_back(entry.path().string());
+  }
+  const auto result = RunProgram(arguments);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.output.find("Found 0 errors"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("warning"), std::string::npos) << result.output;
 }
 
 }  // namespace
