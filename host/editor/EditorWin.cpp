@@ -6,13 +6,14 @@
 #include "editor/Editor.h"
 #include "editor/EditorWindow.h"
 #include "editor/RealTimeClock.h"
+#include "platform/Utf8Path.h"
 #include "presets/PresetStore.h"
 
 namespace veltrane::host {
 
 namespace {
 
-std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string FileName(const std::string& path) { return TextOf(PathOf(path).filename()); }
 
 // The name in the window's title: the preset's file (or key), else the file it is saved to.
 std::string PresetName(const PresetAddress& source, const PresetAddress& target) {

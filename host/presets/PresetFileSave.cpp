@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "output_files/PendingFile.h"
+#include "platform/Utf8Path.h"
 #include "presets/PresetXmlFile.h"
 
 namespace veltrane::host {
@@ -12,7 +13,7 @@ void SavePresetXmlFile(const OwnedXmlTree& tree, const std::string& path) {
   const std::string text = PresetXmlText(tree);
   PendingFile pending(path);
   {
-    std::ofstream file(pending.temporaryPath(), std::ios::binary);
+    std::ofstream file(PathOf(pending.temporaryPath()), std::ios::binary);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
     file.close();
     if (!file) throw std::runtime_error(path + ": cannot write");
