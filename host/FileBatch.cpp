@@ -98,7 +98,7 @@ class InstanceMaker {
   std::mutex lock_;
 };
 
-void ProcessFile(const VeltraneModule& module, const Options& options, const FileJob& job, int groups,
+void ProcessFile(const VeltraneModule& module, const Options& options, const FileJob& job, int cores,
                  InstanceMaker& maker, Progress& progress) {
   AudioReader reader(job.input);
   if (const std::optional<std::string> warning = maker.SilenceWarning(job, reader.sampleRate()))
@@ -107,9 +107,10 @@ void ProcessFile(const VeltraneModule& module, const Options& options, const Fil
   const OutputFormat format =
       ChooseOutputFormat(job.output, options.container, reader, options.sameFormat, reader.frames());
   AudioWriter writer(job.output, reader.channels(), reader.sampleRate(), format);
+  const StreamSpread spread = SpreadOver(reader.channels(), cores);
   std::vector<EffectInstance> instances;
   std::vector<CEffectInstance*> handles;
-  for (int g = 0; g < std::min(groups, reader.channels()); ++g) {
+  for (int i = 0; i < spread.groups * spread.lanes; ++i) {
     instances.push_back(maker.Make());
     handles.push_back(instances.back().get());
   }
@@ -119,7 +120,7 @@ void ProcessFile(const VeltraneModule& module, const Options& options, const Fil
   const auto start = std::chrono::steady_clock::now();
   std::int64_t frames = 0;
   try {
-    frames = ProcessAudio(module, handles, reader, writer, settings, progress);
+    frames = ProcessAudio(module, handles, spread, reader, writer, settings, progress);
   } catch (const EffectFailure& failure) {
     throw std::runtime_error(job.input + ": " + failure.what());
   }
@@ -150,7 +151,7 @@ int ProcessFiles(const VeltraneModule& module, const Options& options) {
   const unsigned threads = options.jobs > 0 ? options.jobs : AvailableCores();
   // Each output being written holds one of the signal handlers' slots.
   const int concurrent = static_cast<int>(std::min<std::size_t>({threads, jobs.size(), kMaxTemporaryFiles}));
-  const int groups = std::max(1, static_cast<int>(threads) / concurrent);
+  const int cores = std::max(1, static_cast<int>(threads) / concurrent);
 
   Progress progress = ProgressOf(jobs);
   std::atomic<std::size_t> next{0};
@@ -158,7 +159,7 @@ int ProcessFiles(const VeltraneModule& module, const Options& options) {
   const auto work = [&] {
     for (std::size_t j = next++; j < jobs.size(); j = next++) {
       try {
-        ProcessFile(module, options, jobs[j], groups, maker, progress);
+        ProcessFile(module, options, jobs[j], cores, maker, progress);
       } catch (const std::exception& error) {
         ++failed;
         progress.Print(stderr, std::string("veltrane-host: ") + error.what() + "\n");
