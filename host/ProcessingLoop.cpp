@@ -219,6 +219,16 @@ class OpenedStream {
   CEffectInstance* instance_;
 };
 
+// The latency of the instance's stream, which is known once it is open.
+std::int64_t StreamDelay(const VeltraneModule& module, CEffectInstance* instance, int channels,
+                         int sampleRate) {
+  StreamFormat format{};
+  format.channelCount = static_cast<std::uint16_t>(channels);
+  format.sampleRate = sampleRate;
+  const OpenedStream stream(module, instance, format);
+  return module.GetDelay(instance, 0);
+}
+
 // One stretch of a group's stream through its instance, its stream opened or started afresh, as a
 // host's audio thread runs it. False when the file ends before the stretch's input starts: there is
 // nothing more to stream.
@@ -323,7 +333,8 @@ std::int64_t ProcessAudio(const VeltraneModule& module, std::span<CEffectInstanc
     throw std::logic_error("from one instance to one per channel, each with its lanes");
   std::int64_t delay = 0;
   if (settings.compensateLatency) {
-    delay = module.GetDelay(instances.front(), 0);
+    delay = StreamDelay(module, instances.front(), GroupOfChannels(reader.channels(), spread.groups, 0).count,
+                        reader.sampleRate());
     if (delay < 0) throw EffectFailure("the effect reports a negative latency");
   }
   // A latency beyond the warm-up would start a stretch's input after its output: one stream a group.

@@ -136,6 +136,22 @@ TEST_F(ChannelGroups, EveryCutInTimeGivesTheBitsOfOneInstance) {
   }
 }
 
+// The compensated output is the raw stream's from the effect's latency on, the file's end flushed out.
+TEST_F(ChannelGroups, TheCompensationDropsTheLatencyAndFlushesTheEnd) {
+  constexpr std::size_t kFrames = 30000;
+  WriteAudio(folder_ / "in.wav", Channels(1, kFrames));
+  Process(folder_ / "in.wav", StreamSpread{}, StreamSettings{1024, false});
+  const std::vector<float> raw = ReadAudio(folder_ / "out.wav").channels[0];
+  for (const int lanes : {1, 3}) {
+    SCOPED_TRACE(std::to_string(lanes) + " lanes");
+    Process(folder_ / "in.wav", StreamSpread{1, lanes}, StreamSettings{1024, true, 2048, 2});
+    const std::vector<float> compensated = ReadAudio(folder_ / "out.wav").channels[0];
+    ASSERT_EQ(compensated.size(), kFrames);
+    EXPECT_TRUE(std::equal(raw.begin() + 3072, raw.end(), compensated.begin()));
+    EXPECT_TRUE(std::any_of(compensated.end() - 3072, compensated.end(), [](float v) { return v != 0.0f; }));
+  }
+}
+
 // An instance started on the hop grid gives exactly the bits of one started at 0 from kWarmUpFrames
 // after its start, and not a hop earlier: the warm-up is no longer than it must be.
 TEST_F(ChannelGroups, AnInstanceStartedOnTheHopGridAgreesFromTheWarmUpOn) {
