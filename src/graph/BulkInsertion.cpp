@@ -14,8 +14,8 @@ using veltrane::graph::InsertionPlace;
 // rules on a sorted tree instead and writes the list once. It is the same list because the list stays
 // sorted by x: there the scan for an interior place finds the first point with x >= p.x, which is the
 // tree's lower bound, and a hint before which the point is inserted keeps it in exactly the place that
-// InsertAt would. Not taken when the user is asked per point or the list is unsorted (a point moved
-// back by MovePointToPixel): then the points go in one by one.
+// InsertAt would. Not taken when the user is asked per point or the list is unsorted (a point put back
+// out of order by RestorePoint): then the points go in one by one.
 bool CGraphDataMgr::InsertSortedBulk(const PointArrayBlock& in) {
   const std::size_t held = points_.Count();
   if (confirmAdd) return false;

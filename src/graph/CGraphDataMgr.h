@@ -72,12 +72,13 @@ class CGraphDataMgr : public CurveSource {
   int AddPointAtPixel(POINT& pixel);
   int SelectOrAddAtPixel(POINT& pixel);
   int HitTest(POINT& pixel) const noexcept;
-  void GetPointPixel(POINT& out, int index);
   void DeletePoint(int index);
   void DragPoint(int& index, POINT& mouse);
   void ConstrainDragPixel(POINT& pixel, GraphPoint& out, int minColumn, int maxColumn) const noexcept;
   void MergeNeighbours(int& index);
-  void MovePointToPixel(int index, const POINT& pixel);
+  // Puts a point back as it was, all six fields (a cancelled drag): no range, band or neighbour
+  // constraint applies, and the list is not re-sorted.
+  void RestorePoint(int index, const GraphPoint& saved);
   void SetCursorPoint(const POINT& pixel) noexcept;
 
   // Drawing [main-thread], Windows only, into the plotter's memory context: each part only when its

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "framework/Dc.h"
+#include "graph/CGraphDataMgr.h"
 #include "graph/CurveDrawing.h"
+#include "graph/CurvePath.h"
 #include "graph/CurveRaster.h"
 
 namespace veltrane::graph {
@@ -63,27 +65,35 @@ void DrawImage(CDC& dc, const CurveRaster& raster) {
 // Below about 500 points the plain drawing costs less than building the image (bench_paint).
 constexpr std::size_t kPointByPoint = 512;
 
-void DrawPointByPoint(CDC& dc, const GraphPoint* points, std::size_t count, int r) {
-  for (std::size_t i = count; i-- > 1;) {
+void DrawPointByPoint(CDC& dc, const CGraphDataMgr& map) {
+  const GraphPoint* points = map.points().Data();
+  const int r = map.markerRadius;
+  std::vector<POINT> segment;
+  for (std::size_t i = map.points().Count(); i-- > 1;) {
     dc.Ellipse(points[i].xPixel - r, points[i].yPixel - r, points[i].xPixel + r, points[i].yPixel + r);
     dc.MoveTo(points[i].xPixel, points[i].yPixel);
-    dc.LineTo(points[i - 1].xPixel, points[i - 1].yPixel);
+    segment.clear();
+    AppendSegmentPath(map, points[i], points[i - 1], segment);
+    for (const POINT& vertex : segment) dc.LineTo(vertex.x, vertex.y);
   }
   dc.Ellipse(points[0].xPixel - r, points[0].yPixel - r, points[0].xPixel + r, points[0].yPixel + r);
 }
 
 }  // namespace
 
-void DrawCurve(CDC& dc, const GraphPoint* points, std::size_t count, int markerRadius) {
+void DrawCurve(CDC& dc, const CGraphDataMgr& map) {
+  const std::size_t count = map.points().Count();
   if (count == 0) return;
   if (count <= kPointByPoint) {
-    DrawPointByPoint(dc, points, count, markerRadius);
+    DrawPointByPoint(dc, map);
     return;
   }
   RECT clip;
   if (::GetClipBox(dc.m_hDC, &clip) <= NULLREGION) return;  // nothing can show
+  std::vector<POINT> path;
+  BuildCurvePath(map, path);
   CurveRaster raster;
-  raster.Build(points, count, MarkerPixels(dc, markerRadius), clip);
+  raster.Build(map.points().Data(), count, path, MarkerPixels(dc, map.markerRadius), clip);
   DrawImage(dc, raster);
   if (raster.Counts().empty()) return;
   const std::vector<DWORD> counts(raster.Counts().begin(), raster.Counts().end());

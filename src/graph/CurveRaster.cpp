@@ -39,8 +39,8 @@ Box MarkerReach(const GraphPoint* points, std::size_t count, const std::vector<P
 
 }  // namespace
 
-void CurveRaster::Build(const GraphPoint* points, std::size_t count, const std::vector<POINT>& marker,
-                        const RECT& clip) {
+void CurveRaster::Build(const GraphPoint* points, std::size_t count, const std::vector<POINT>& path,
+                        const std::vector<POINT>& marker, const RECT& clip) {
   image_ = {0, 0, 0, 0};
   vertices_.clear();
   counts_.clear();
@@ -55,7 +55,7 @@ void CurveRaster::Build(const GraphPoint* points, std::size_t count, const std::
   }
   Stamp(points, count, marker);
   SumImage();
-  KeepUncoveredLines(points, count);
+  KeepUncoveredLines(path);
 }
 
 const std::uint8_t* CurveRaster::ImageRow(std::size_t row) const noexcept {
@@ -131,13 +131,12 @@ bool CurveRaster::LineKey(POINT from, POINT to, std::uint64_t& key) const noexce
   return true;
 }
 
-void CurveRaster::KeepUncoveredLines(const GraphPoint* points, std::size_t count) {
+void CurveRaster::KeepUncoveredLines(const std::vector<POINT>& path) {
   // A line drawn again, same ends and same direction, paints nothing new: only its first is kept.
   std::unordered_set<std::uint64_t> kept;
   bool open = false;  // the line before was kept, so its polyline ends where this line starts
-  for (std::size_t i = count; i-- > 1;) {
-    const POINT from = {points[i].xPixel, points[i].yPixel};
-    const POINT to = {points[i - 1].xPixel, points[i - 1].yPixel};
+  for (std::size_t k = 1; k < path.size(); ++k) {
+    const POINT from = path[k - 1], to = path[k];
     std::uint64_t key;
     if (Hidden(from, to) || (LineKey(from, to, key) && !kept.insert(key).second)) {
       open = false;

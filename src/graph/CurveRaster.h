@@ -10,7 +10,8 @@
 namespace veltrane::graph {
 
 // The curve reduced to what must be drawn for the pixels of drawing it point by point: from the last
-// point to the first, the point's marker, then the line to the point before it. All of it is black,
+// point to the first, the point's marker, then the lines of its segment to the point before it, one
+// from each vertex of the curve's path to the next (CurvePath.h). All of it is black,
 // so only the union of the pixels counts, not their order. Every marker paints the same pixels about
 // its point, so the markers become one image. A line paints only pixels inside the box of its two
 // ends, so a line whose box lies wholly inside the image can only repaint it, and is left out, as is
@@ -18,9 +19,11 @@ namespace veltrane::graph {
 // direction and are joined into polylines where they follow each other.
 class CurveRaster {
  public:
-  // marker: the pixels one marker paints, relative to its point (empty: no markers); clip: the
-  // rectangle that drawing can reach. Pixels are (column, row).
-  void Build(const GraphPoint* points, std::size_t count, const std::vector<POINT>& marker, const RECT& clip);
+  // path: the curve's vertices, its lines running from each to the next; marker: the pixels one
+  // marker paints, relative to its point (empty: no markers); clip: the rectangle that drawing can
+  // reach. Pixels are (column, row).
+  void Build(const GraphPoint* points, std::size_t count, const std::vector<POINT>& path,
+             const std::vector<POINT>& marker, const RECT& clip);
 
   // The markers' image: its rectangle within the clip (empty when no marker reaches it), and per
   // row from its top, one byte per column, non-zero where a marker paints.
@@ -39,7 +42,7 @@ class CurveRaster {
   bool Hidden(POINT a, POINT b) const noexcept;
   // A line's ends, exactly, in 64 bits: only for ends inside the image.
   bool LineKey(POINT from, POINT to, std::uint64_t& key) const noexcept;
-  void KeepUncoveredLines(const GraphPoint* points, std::size_t count);
+  void KeepUncoveredLines(const std::vector<POINT>& path);
 
   RECT image_ = {0, 0, 0, 0};
   std::vector<std::uint8_t> painted_;

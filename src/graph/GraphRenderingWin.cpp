@@ -42,6 +42,19 @@ std::int64_t Pixels(LONG from, LONG to) { return std::max<std::int64_t>(0, std::
 // column, but the smaller step also puts its first one on the axis.
 double GridStep(double pixels) { return std::max(pixels, 1.0); }
 
+// Text drawn without its box of background colour while this lives.
+class TransparentText {
+ public:
+  explicit TransparentText(CDC& dc) noexcept : dc_(dc), old_(::SetBkMode(dc.m_hDC, TRANSPARENT)) {}
+  ~TransparentText() { ::SetBkMode(dc_.m_hDC, old_); }
+  TransparentText(const TransparentText&) = delete;
+  TransparentText& operator=(const TransparentText&) = delete;
+
+ private:
+  CDC& dc_;
+  int old_;
+};
+
 // Part of a band line, from one axis point to another, within the plot.
 void DrawPlotLine(CDC& dc, const CGraphDataMgr& map, double x0, double y0, double x1, double y1) {
   int columns[2], rows[2];
@@ -97,7 +110,7 @@ bool CGraphDataMgr::Paint(CDC* dc) {
   DrawGrid(dc);
   if (showBand) DrawBandLines(dc);
   if (points_.Count() == 0) return false;
-  veltrane::graph::DrawCurve(*dc, points_.Data(), points_.Count(), markerRadius);
+  veltrane::graph::DrawCurve(*dc, *this);
   curveChanged = false;
   return true;
 }
@@ -105,39 +118,45 @@ bool CGraphDataMgr::Paint(CDC* dc) {
 void CGraphDataMgr::DrawLabels(CDC* dc) {
   const CSelectObject selected(*dc, font);
 
+  // Both strips are cleared first and the labels drawn without their boxes: the Y strip reaches down
+  // beside the X labels, into which the first of them (centred on the Y axis) reaches, and the box of
+  // the label above the lowest Y label reaches down into that one's; only glyphs that meet can cut.
   dc->FillSolidRect(xLabelRect, kWhite);
-  if (UsableStep(xStep)) {
-    double v = xMin;
-    for (std::int64_t k = Pixels(plot.left, plot.right); k > 0 && v < xMax - xScale; --k, v += xStep) {
-      const std::wstring text = AxisLabelText(v, logX, xLabelScale);
-      int column;
-      ValueToPixelX(v, column);
-      Text(*dc, AddSaturated(column, -(Extent(*dc, text).cx / 2)), xLabelRect.top, text);
-    }
-  }
-  const std::wstring right = AxisLabelText(xMax, logX, xLabelScale);
-  int column;
-  ValueToPixelX(xMax, column);
-  Text(*dc, AddSaturated(column, -Extent(*dc, right).cx), xLabelRect.top, right);
-
   dc->FillSolidRect(yLabelRect, kWhite);
-  if (UsableStep(yStep)) {
-    double v = yMin;
-    bool first = true;  // sits above the X axis
-    for (std::int64_t k = Pixels(plot.top, plot.bottom); k > 0 && v < yMax + yScale; --k, v += yStep) {
-      const std::wstring text = AxisLabelText(v, logY, yLabelScale);
-      const SIZE size = Extent(*dc, text);
-      int row;
-      ValueToPixelY(v, row);
-      Text(*dc, yLabelRect.right - size.cx, AddSaturated(row, -(first ? size.cy : size.cy / 3)), text);
-      first = false;
+  {
+    const TransparentText transparent(*dc);
+    if (UsableStep(xStep)) {
+      double v = xMin;
+      for (std::int64_t k = Pixels(plot.left, plot.right); k > 0 && v < xMax - xScale; --k, v += xStep) {
+        const std::wstring text = AxisLabelText(v, logX, xLabelScale);
+        int column;
+        ValueToPixelX(v, column);
+        Text(*dc, AddSaturated(column, -(Extent(*dc, text).cx / 2)), xLabelRect.top, text);
+      }
     }
+    const std::wstring right = AxisLabelText(xMax, logX, xLabelScale);
+    int column;
+    ValueToPixelX(xMax, column);
+    Text(*dc, AddSaturated(column, -Extent(*dc, right).cx), xLabelRect.top, right);
+
+    if (UsableStep(yStep)) {
+      double v = yMin;
+      bool first = true;  // sits above the X axis
+      for (std::int64_t k = Pixels(plot.top, plot.bottom); k > 0 && v < yMax + yScale; --k, v += yStep) {
+        const std::wstring text = AxisLabelText(v, logY, yLabelScale);
+        const SIZE size = Extent(*dc, text);
+        int row;
+        ValueToPixelY(v, row);
+        Text(*dc, yLabelRect.right - size.cx, AddSaturated(row, -(first ? size.cy : size.cy / 3)), text);
+        first = false;
+      }
+    }
+    const std::wstring top = AxisLabelText(yMax, logY, yLabelScale);
+    const SIZE size = Extent(*dc, top);
+    int row;
+    ValueToPixelY(yMax, row);
+    Text(*dc, yLabelRect.right - size.cx, AddSaturated(row, -(size.cy / 3)), top);
   }
-  const std::wstring top = AxisLabelText(yMax, logY, yLabelScale);
-  const SIZE size = Extent(*dc, top);
-  int row;
-  ValueToPixelY(yMax, row);
-  Text(*dc, yLabelRect.right - size.cx, AddSaturated(row, -(size.cy / 3)), top);
 
   DrawTitles(dc);
 }

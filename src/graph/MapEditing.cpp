@@ -38,12 +38,6 @@ int CGraphDataMgr::HitTest(POINT& pixel) const noexcept {
   return best;
 }
 
-void CGraphDataMgr::GetPointPixel(POINT& out, int index) {
-  out = POINT{0, 0};
-  const Lock lock(mutex_);
-  UpdatePointPixel(out, points_.At(index));
-}
-
 void CGraphDataMgr::DeletePoint(int index) {
   if (index <= 0 || index >= static_cast<int>(points_.Count()) - 1) return;
   const Lock lock(mutex_);
@@ -113,11 +107,8 @@ void CGraphDataMgr::MergeNeighbours(int& index) {
   if (index + 1 < n && coincide(index + 1, index)) DeletePoint(index + 1 < n - 1 ? index + 1 : index);
 }
 
-void CGraphDataMgr::MovePointToPixel(int index, const POINT& pixel) {
-  GraphPoint p;
-  PixelToPoint(pixel, p);
-  ComputeLinear(p);
-  StorePoint(index, p);
+void CGraphDataMgr::RestorePoint(int index, const GraphPoint& saved) {
+  StorePoint(index, saved);
   curveChanged = true;
 }
 

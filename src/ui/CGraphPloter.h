@@ -44,5 +44,6 @@ class CGraphPloter : public CWnd {
   RECT plotRect = {0, 0, 0, 0};
   std::int32_t dragIndex = -1;
   bool dragging = false;
-  POINT dragStartPixel = {0, 0};
+  // The dragged point as the drag found it: a cancel puts back its values, not a pixel's.
+  GraphPoint dragStart = {};
 };

@@ -58,7 +58,7 @@ void CGraphPloter::OnLButtonDown(UINT flags, POINT point) {
     if (dragIndex >= 0) {
       SetCapture();
       dragging = true;
-      dataMgr->GetPointPixel(dragStartPixel, dragIndex);
+      dragStart = dataMgr->points().At(dragIndex);
       ::SetCursor(::LoadCursorW(nullptr, IDC_CROSS));
     }
   }
@@ -79,7 +79,7 @@ void CGraphPloter::OnLButtonUp(UINT /*flags*/, POINT point) {
 void CGraphPloter::OnRButtonDown(UINT /*flags*/, POINT point) {
   if (dragging) {
     EndDrag();
-    dataMgr->MovePointToPixel(dragIndex, dragStartPixel);  // the drag is cancelled
+    dataMgr->RestorePoint(dragIndex, dragStart);  // the drag is cancelled
   } else {
     const int index = dataMgr->HitTest(point);
     if (index < 0) return;

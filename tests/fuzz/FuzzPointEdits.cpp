@@ -33,7 +33,7 @@ struct Plotter {
   CGraphDataMgr& map;
   int dragIndex = -1;
   bool dragging = false;
-  POINT dragStart = {0, 0};
+  GraphPoint dragStart = {};
 
   void MouseMove(POINT pixel) {
     if (dragging) map.DragPoint(dragIndex, pixel);
@@ -48,7 +48,7 @@ struct Plotter {
     dragIndex = map.SelectOrAddAtPixel(pixel);
     if (dragIndex >= 0) {
       dragging = true;
-      map.GetPointPixel(dragStart, dragIndex);
+      dragStart = map.points().At(dragIndex);
     }
   }
   void LeftUp(POINT pixel) {
@@ -60,7 +60,7 @@ struct Plotter {
   void RightDown(POINT pixel) {
     if (dragging) {
       dragging = false;
-      map.MovePointToPixel(dragIndex, dragStart);
+      map.RestorePoint(dragIndex, dragStart);
       return;
     }
     const int index = map.HitTest(pixel);

@@ -11,6 +11,7 @@
 namespace {
 
 using veltrane::graph::test::FillBlock;
+using veltrane::graph::test::PlaceAtPixel;
 using veltrane::graph::test::PrepareMap;
 
 TEST(CurveCopy, CopiesOnlyWhenTheCurveChanged) {
@@ -53,9 +54,9 @@ TEST(CurveCopy, CopiesOnlyWhenTheCurveChanged) {
          POINT p = {210, 150};
          m.DragPoint(i, p);
        }},
-      {"move",
+      {"put back",
        [](CGraphDataMgr& m) {
-         m.MovePointToPixel(1, POINT{220, 100});
+         PlaceAtPixel(m, 1, POINT{220, 100});
        }},
       {"delete", [](CGraphDataMgr& m) { m.DeletePoint(1); }},
       {"scale switch", [](CGraphDataMgr& m) { m.SetScaleMode(false, false); }},

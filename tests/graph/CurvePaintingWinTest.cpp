@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PaintCase{{"Noisy65535Db", 65535, CurveShape::kNoisy, true}, 560, 360},
                       PaintCase{{"Clustered65535Db", 65535, CurveShape::kClustered, true}, 560, 360},
                       PaintCase{{"Zigzag65535", 65535, CurveShape::kZigzag, false}, 560, 360},
-                      PaintCase{{"NoisyPastTheEdge", 4096, CurveShape::kNoisy, false}, 400, 250}),
+                      PaintCase{{"Spans600", 600, CurveShape::kSpans, false}, 560, 360},
+                      PaintCase{{"Spans600Db", 600, CurveShape::kSpans, true}, 560, 360},
+                      PaintCase{{"Spans65535Db", 65535, CurveShape::kSpans, true}, 560, 360},
+                      PaintCase{{"Zigzag4096Db", 4096, CurveShape::kZigzag, true}, 560, 360},
+                      PaintCase{{"NoisyPastTheEdge", 4096, CurveShape::kNoisy, false}, 400, 250},
+                      PaintCase{{"SpansPastTheEdgeDb", 4096, CurveShape::kSpans, true}, 400, 250}),
     [](const ::testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.curve.name); });
 
 }  // namespace

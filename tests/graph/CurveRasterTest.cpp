@@ -28,10 +28,14 @@ std::vector<GraphPoint> Curve(const std::vector<POINT>& pixels) {
   return points;
 }
 
+// The path of straight segments: the points from the last to the first.
+std::vector<POINT> StraightPath(const std::vector<POINT>& pixels) { return {pixels.rbegin(), pixels.rend()}; }
+
 // The definitions, pixel by pixel: a pixel is painted when some marker paints it, and a line is left
 // out when every pixel of its ends' box is painted, or when it was drawn before (ends in the clip).
 struct Expected {
-  Expected(const std::vector<GraphPoint>& points, const std::vector<POINT>& marker, const RECT& clip)
+  Expected(const std::vector<GraphPoint>& points, const std::vector<POINT>& path,
+           const std::vector<POINT>& marker, const RECT& clip)
       : clip_(clip) {
     for (LONG y = clip.top; y < clip.bottom; ++y)
       for (LONG x = clip.left; x < clip.right; ++x) {
@@ -42,8 +46,8 @@ struct Expected {
         painted.push_back(hit);
       }
     bool open = false;
-    for (std::size_t i = points.size(); i-- > 1;) {
-      const POINT a = {points[i].xPixel, points[i].yPixel}, b = {points[i - 1].xPixel, points[i - 1].yPixel};
+    for (std::size_t k = 1; k < path.size(); ++k) {
+      const POINT a = path[k - 1], b = path[k];
       bool covered = true;
       for (std::int64_t y = std::min(a.y, b.y); covered && y <= std::max(a.y, b.y); ++y)
         for (std::int64_t x = std::min(a.x, b.x); covered && x <= std::max(a.x, b.x); ++x)
@@ -81,6 +85,7 @@ TEST(CurveRaster, PaintsTheMarkersAndKeepsTheLinesTheyDoNotHide) {
     const char* name;
     std::vector<POINT> pixels;
     bool markers;
+    std::vector<POINT> path = {};  // empty: straight between the points
   };
   for (const Case& c : {
            Case{"apart", {{5, 5}, {30, 20}}, true},
@@ -91,12 +96,17 @@ TEST(CurveRaster, PaintsTheMarkersAndKeepsTheLinesTheyDoNotHide) {
            Case{"far outside", {{kMin, kMin}, {10, 10}, {kMax, 5}, {kMax, kMax}}, true},
            Case{"no markers", {{3, 3}, {3, 3}, {4, 4}}, false},
            Case{"back and forth", {{5, 5}, {30, 20}, {5, 5}, {30, 20}, {5, 5}, {36, 28}}, true},
+           Case{"bending between its points",
+                {{2, 28}, {20, 20}, {38, 2}},
+                true,
+                {{38, 2}, {37, 2}, {30, 3}, {21, 20}, {20, 20}, {19, 27}, {18, 27}, {10, 28}, {2, 28}}},
        }) {
     const std::vector<GraphPoint> points = Curve(c.pixels);
+    const std::vector<POINT> path = c.path.empty() ? StraightPath(c.pixels) : c.path;
     const std::vector<POINT> marker = c.markers ? Disc() : std::vector<POINT>{};
     CurveRaster raster;
-    raster.Build(points.data(), points.size(), marker, clip);
-    const Expected expected(points, marker, clip);
+    raster.Build(points.data(), points.size(), path, marker, clip);
+    const Expected expected(points, path, marker, clip);
 
     const RECT& image = raster.ImageRect();
     for (LONG y = clip.top; y < clip.bottom; ++y)

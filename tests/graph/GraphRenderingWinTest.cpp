@@ -136,10 +136,8 @@ class AxisLabels : public GraphRendering, public ::testing::WithParamInterface<L
 TEST_P(AxisLabels, ShowTheirTextsWhereTheyAreMeasured) {
   const LabelCase& c = GetParam();
   LoadCurve(map, kNoCurve);
-  if (c.db) {
-    map.SetScaleMode(true, true);
-    map.SetGridSteps(c.step, c.step);
-  }
+  if (c.db) map.SetScaleMode(true, true);
+  map.SetGridSteps(c.step, c.step);
   map.Layout(&canvas.Dc(), canvas.Area());
   PaintAndRead();
 
@@ -147,8 +145,12 @@ TEST_P(AxisLabels, ShowTheirTextsWhereTheyAreMeasured) {
   CDC& dc = expected.Dc();
   map.PrepareDC(&dc);
   const CSelectObject font(dc, map.font);
+  // Labels without their boxes, titles with them.
+  bool boxes = false;
   auto text = [&](const wchar_t* s, LONG left, LONG top) {
+    const int mode = ::SetBkMode(dc.m_hDC, boxes ? OPAQUE : TRANSPARENT);
     dc.TextOut(left, top, s, static_cast<int>(wcslen(s)));
+    ::SetBkMode(dc.m_hDC, mode);
   };
   auto extent = [&](const wchar_t* s) { return dc.GetTextExtent(s, static_cast<int>(wcslen(s))); };
   const SIZE last = extent(L"22");
@@ -160,16 +162,19 @@ TEST_P(AxisLabels, ShowTheirTextsWhereTheyAreMeasured) {
   int right;
   map.ValueToPixelX(map.xMax, right);
   text(L"22", right - last.cx, map.xLabelRect.top);
-  dc.FillSolidRect(map.yLabelRect, RGB(255, 255, 255));  // over the left half of the first X label
+  RECT lowest = {};
   for (std::size_t k = 0; k < c.texts.size(); ++k) {
     int row;
     map.ValueToPixelY(map.yMin + static_cast<double>(k) * c.step, row);
     const SIZE size = extent(c.texts[k]);
-    text(c.texts[k], map.yLabelRect.right - size.cx, row - (k == 0 ? size.cy : size.cy / 3));
+    const LONG left = map.yLabelRect.right - size.cx, top = row - (k == 0 ? size.cy : size.cy / 3);
+    text(c.texts[k], left, top);
+    if (k == 0) lowest = {left, top, left + size.cx, top + size.cy};
   }
   int top;
   map.ValueToPixelY(map.yMax, top);
   text(L"22", map.yLabelRect.right - last.cx, top - last.cy / 3);
+  boxes = true;
   const SIZE x = extent(L"X"), y = extent(L"Y");
   text(L"X", map.xLabelRect.right - x.cx, map.xLabelRect.bottom - x.cy);
   text(L"Y", map.yLabelRect.left + 5, map.yLabelRect.top - y.cy / 3 - y.cy);
@@ -181,6 +186,31 @@ TEST_P(AxisLabels, ShowTheirTextsWhereTheyAreMeasured) {
       if (!Inside(Grown(map.plot, map.markerRadius), column, row))
         differing += want[static_cast<std::size_t>(row) * kWidth + column] != At(column, row);
   EXPECT_EQ(differing, 0);
+
+  // The lowest Y label and the first X label show whole: every pixel each draws alone is there, but
+  // where the plot (and a corner point's marker) lies.
+  int first;
+  map.ValueToPixelX(map.xMin, first);
+  const SIZE firstSize = extent(c.texts[0]);
+  const LONG firstLeft = first - firstSize.cx / 2;
+  for (const RECT box : {lowest, RECT{firstLeft, map.xLabelRect.top, firstLeft + firstSize.cx,
+                                      map.xLabelRect.top + firstSize.cy}}) {
+    Canvas alone(kWidth, kHeight);
+    map.PrepareDC(&alone.Dc());
+    {
+      const CSelectObject aloneFont(alone.Dc(), map.font);
+      alone.Dc().TextOut(box.left, box.top, c.texts[0], static_cast<int>(wcslen(c.texts[0])));
+    }
+    const std::vector<std::uint32_t> drawn = alone.Pixels();
+    int cut = 0;
+    for (LONG row = box.top; row < box.bottom; ++row)
+      for (LONG column = box.left; column < box.right; ++column)
+        if (!Inside(Grown(map.plot, map.markerRadius), column, row)) {
+          const std::uint32_t ink = drawn[static_cast<std::size_t>(row) * kWidth + column];
+          cut += ink != kWhite && ink != At(column, row);
+        }
+    EXPECT_EQ(cut, 0) << "label at " << box.left << "," << box.top;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,7 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   2000.0,
                   {L"0", L"2", L"4", L"6", L"8", L"10", L"12", L"14", L"16", L"18", L"20"}},
-        LabelCase{"DbAfterLinear", true, 10.0, {L"0.01", L"0.03", L"0.1", L"0.3", L"1", L"3", L"10"}}),
+        LabelCase{"DbAfterLinear", true, 10.0, {L"0.01", L"0.03", L"0.1", L"0.3", L"1", L"3", L"10"}},
+        // As close as in the editor's window: the box of the second Y label reaches into the first's.
+        LabelCase{"LinearCloser",
+                  false,
+                  1400.0,
+                  {L"0", L"1", L"3", L"4", L"6", L"7", L"8", L"10", L"11", L"13", L"14", L"15", L"17", L"18",
+                   L"20", L"21"}}),
     [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GraphRendering, ReadoutShowsTheCursorsNumbersAndStaysWhenTheCursorLeaves) {

@@ -9,6 +9,7 @@
 namespace {
 
 using veltrane::graph::test::FillBlock;
+using veltrane::graph::test::PlaceAtPixel;
 using veltrane::graph::test::PointsOf;
 using veltrane::graph::test::PrepareMap;
 using veltrane::graph::test::XY;
@@ -88,9 +89,9 @@ TEST_F(MapEditing, HitTestTiesGoToTheLowerIndexAndTheScanStopsAfterFourMisses) {
       {{{100, 100}, {104, 100}, {108, 100}, {300, 100}, {400, 100}}, 1},  // press (106, 100): 1 and 2 tie
       {{{106, 100}, {400, 400}, {400, 400}, {400, 400}, {107, 100}}, 0},  // three misses: 0 still reached
   };
-  // Only the pixels matter to the hit test; moving a point there sets them.
+  // Only the pixels matter to the hit test.
   const auto place = [this](const std::vector<POINT>& pixels) {
-    for (std::size_t i = 0; i < pixels.size(); ++i) map.MovePointToPixel(static_cast<int>(i), pixels[i]);
+    for (std::size_t i = 0; i < pixels.size(); ++i) PlaceAtPixel(map, static_cast<int>(i), pixels[i]);
   };
   for (const Case& c : cases) {
     place(c.pixels);
@@ -238,17 +239,35 @@ TEST_F(MapEditing, MergeRemovesTheNeighbourOrTheDroppedPoint) {
   }
 }
 
-TEST_F(MapEditing, CancelledDragReturnsThePointToItsSavedPixel) {
-  POINT saved;
-  map.GetPointPixel(saved, 2);
-  const GraphPoint before = map.points().At(2);
-  int index = 2;
-  POINT mouse = {PixelOf(3).x - 1, 100};
-  map.DragPoint(index, mouse);
-  map.MovePointToPixel(2, saved);
-  EXPECT_EQ(map.points().At(2).xPixel, before.xPixel);
-  EXPECT_EQ(map.points().At(2).yPixel, before.yPixel);
-  EXPECT_TRUE(map.curveChanged);
+// A point's values lie between pixels: the pixel they give reads back as other values, so a
+// cancelled drag puts back the values themselves, in either scale.
+TEST_F(MapEditing, CancelledDragPutsBackThePointsValues) {
+  for (const bool log : {false, true}) {
+    CGraphDataMgr m;
+    Load(m);
+    if (log) m.SetScaleMode(true, true);
+    PointArrayBlock block;
+    FillBlock(block, {{log ? 80.1257 : 10145.68, log ? 70.3 : 10450.0}, {log ? 60.0 : 2000.0, 3000.0}});
+    m.ImportPoints(block);
+    int index = -1;
+    for (std::size_t i = 0; i < m.points().Count(); ++i)
+      if (m.points().At(i).x == block.At(0).x) index = static_cast<int>(i);
+    ASSERT_GT(index, 0) << log;
+    const GraphPoint before = m.points().At(index);
+    int dragged = index;
+    POINT mouse = {before.xPixel + 1, before.yPixel - 40};
+    m.DragPoint(dragged, mouse);
+    m.curveChanged = false;
+    m.RestorePoint(index, before);
+    const GraphPoint& after = m.points().At(index);
+    EXPECT_EQ(after.x, before.x) << log;
+    EXPECT_EQ(after.y, before.y) << log;
+    EXPECT_EQ(after.xLinear, before.xLinear) << log;
+    EXPECT_EQ(after.yLinear, before.yLinear) << log;
+    EXPECT_EQ(after.xPixel, before.xPixel) << log;
+    EXPECT_EQ(after.yPixel, before.yPixel) << log;
+    EXPECT_TRUE(m.curveChanged) << log;
+  }
 
   map.SetCursorPoint(POINT{7, 8});
   EXPECT_TRUE(map.cursorPending);
@@ -265,7 +284,7 @@ TEST_F(MapEditing, AnEditToAPixelWithoutAValueKeepsThePoint) {
   POINT bottom = {PixelOf(2).x, map.plot.bottom};
   map.DragPoint(index, bottom);
   EXPECT_EQ(PointsOf(map), before);
-  map.MovePointToPixel(2, POINT{PixelOf(2).x, map.plot.bottom});
+  PlaceAtPixel(map, 2, POINT{PixelOf(2).x, map.plot.bottom});
   EXPECT_EQ(PointsOf(map), before);
   POINT above = {PixelOf(2).x, map.plot.bottom - 10};
   map.DragPoint(index, above);  // an infinite value is a value: the band's top holds it

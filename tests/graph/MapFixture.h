@@ -18,6 +18,14 @@ inline void PrepareMap(CGraphDataMgr& map, double xMax = 22050.0, double yMax = 
   map.yScale = (map.yMax - map.yMin) / (plot.top - plot.bottom);
 }
 
+// Puts point `index` on a pixel with that pixel's values, free of every constraint of a drag.
+inline void PlaceAtPixel(CGraphDataMgr& map, int index, POINT pixel) {
+  GraphPoint p;
+  map.PixelToPoint(pixel, p);
+  map.ComputeLinear(p);
+  map.RestorePoint(index, p);
+}
+
 struct XY {
   double x;
   double y;

@@ -13,6 +13,7 @@
 namespace {
 
 using veltrane::graph::test::FillBlock;
+using veltrane::graph::test::PlaceAtPixel;
 using veltrane::graph::test::PointsOf;
 using veltrane::graph::test::PrepareMap;
 using veltrane::graph::test::XY;
@@ -250,7 +251,7 @@ TEST(PointInsertion, BulkImportEqualsInsertingOneByOne) {
         map->AddCornerPoints();
         GraphPoint p = {50.0, 60.0, 0.0, 0.0, 0, 0};
         map->InsertPoint(p);
-        if (round % 2 == 0) map->MovePointToPixel(1, POINT{2, 300});  // an unsorted list
+        if (round % 2 == 0) PlaceAtPixel(*map, 1, POINT{2, 300});  // an unsorted list
       }
       map->curveChanged = false;
     }

@@ -9,6 +9,7 @@
 namespace {
 
 using veltrane::graph::test::FillBlock;
+using veltrane::graph::test::PlaceAtPixel;
 using veltrane::graph::test::PointsOf;
 using veltrane::graph::test::PrepareMap;
 using veltrane::graph::test::XY;
@@ -90,7 +91,7 @@ TEST_F(ScaleSwitch, PointConversionRules) {
 TEST_F(ScaleSwitch, ZeroXIsRaisedToTheNewMinimum) {
   // A pixel left of the plot, at 10 Hz a pixel, is x = 0.
   map.xScale = 10.0;
-  map.MovePointToPixel(0, POINT{map.plot.left - 1, map.plot.bottom});
+  PlaceAtPixel(map, 0, POINT{map.plot.left - 1, map.plot.bottom});
   ASSERT_EQ(map.points().At(0).x, 0.0);
   map.SetScaleMode(true, true);
   EXPECT_EQ(map.points().At(0).x, map.xMin);

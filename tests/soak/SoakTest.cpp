@@ -46,8 +46,7 @@ void Gesture(CGraphDataMgr& map, std::mt19937& random) {
   if (kind < 60) {
     int index = map.SelectOrAddAtPixel(at);
     if (index < 0) return;
-    POINT start;
-    map.GetPointPixel(start, index);
+    const GraphPoint start = map.points().At(index);
     for (unsigned moves = random() % 4; moves-- > 0;) {
       POINT to = pixel();
       map.DragPoint(index, to);
@@ -57,7 +56,7 @@ void Gesture(CGraphDataMgr& map, std::mt19937& random) {
     if (kind < 50) {
       map.MergeNeighbours(index);
     } else {
-      map.MovePointToPixel(index, start);
+      map.RestorePoint(index, start);
     }
   } else if (kind < 98) {
     const int index = map.HitTest(at);

@@ -13,6 +13,7 @@
 
 #include "framework/Dc.h"
 #include "graph/CGraphDataMgr.h"
+#include "graph/CurvePath.h"
 #include "graph/PointArrayBlock.h"
 
 namespace veltrane::test {
@@ -56,7 +57,7 @@ class Canvas {
 };
 
 // The curve as the plain rule draws it: from the last point down to the second, the point's marker
-// and then a line to the point before; then the first point's marker.
+// and then its segment to the point before, line by line along its path; then the first point's marker.
 inline void DrawCurveLiterally(CDC& dc, const CGraphDataMgr& map) {
   const std::size_t count = map.points().Count();
   const int r = map.markerRadius;
@@ -68,7 +69,9 @@ inline void DrawCurveLiterally(CDC& dc, const CGraphDataMgr& map) {
     const GraphPoint& before = map.points().At(i - 1);
     marker(p);
     dc.MoveTo(p.xPixel, p.yPixel);
-    dc.LineTo(before.xPixel, before.yPixel);
+    std::vector<POINT> segment;
+    veltrane::graph::AppendSegmentPath(map, p, before, segment);
+    for (const POINT& vertex : segment) dc.LineTo(vertex.x, vertex.y);
   }
   if (count > 0) marker(map.points().At(0));
 }
@@ -78,6 +81,8 @@ enum class CurveShape {
   kNoisy,      // every y at random: many distinct pixels in every column
   kClustered,  // half of the points on one pixel, the others smooth
   kZigzag,     // y alternating between the ends: every line crosses the plot
+  kSpans,      // from the top left to the bottom right through one pixel holding all other points:
+               // two segments across the plot, which bend on dB axes
 };
 
 struct CurveCase {
@@ -113,6 +118,10 @@ inline void LoadCurve(CGraphDataMgr& map, const CurveCase& c) {
     if (c.shape == CurveShape::kClustered && k > c.count / 4 && k < 3 * c.count / 4) {
       x = map.xMin + (map.xMax - map.xMin) * (0.5 + 1e-9 * k);  // all within a pixel or two
       u = 0.5;
+    }
+    if (c.shape == CurveShape::kSpans) {
+      u = k == 0 ? 1.0 : k == c.count - 1 ? 0.0 : 0.3;
+      if (k > 0 && k < c.count - 1) x = map.xMin + (map.xMax - map.xMin) * (0.6 + 1e-12 * k);
     }
     block.At(static_cast<std::size_t>(k)) = PointArrayBlock::Pair{x, map.yMin + (map.yMax - map.yMin) * u};
   }

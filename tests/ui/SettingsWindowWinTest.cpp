@@ -157,11 +157,12 @@ TEST_F(SettingsWindow, APressNearAPointSelectsItAndARightClickCancelsTheDrag) {
   AddInterior();
   Served();
   notices.clear();
-  const POINT before = PixelOf(1);
-  // The drag starts from the pixel the map gives the point's value, which its mapping may put a pixel
-  // beside the pixel the point was made at; a cancelled drag goes back there.
-  POINT start;
-  Map().GetPointPixel(start, 1);
+  // Values between pixels: the point's own pixel reads back as other values.
+  GraphPoint start = {10145.68, 10450.0, 0.0, 0.0, 0, 0};
+  Map().ComputeLinear(start);
+  POINT before;
+  Map().UpdatePointPixel(before, start);
+  Map().RestorePoint(1, start);
   Mouse(WM_LBUTTONDOWN, POINT{before.x + 3, before.y + 2});
   EXPECT_EQ(Count(), 3);
   EXPECT_EQ(::GetCapture(), plot);
@@ -169,8 +170,11 @@ TEST_F(SettingsWindow, APressNearAPointSelectsItAndARightClickCancelsTheDrag) {
   EXPECT_NE(PixelOf(1).x, before.x);
   Mouse(WM_RBUTTONDOWN, POINT{before.x + 30, before.y + 30});
   EXPECT_EQ(::GetCapture(), nullptr);
-  EXPECT_EQ(PixelOf(1).x, start.x);
-  EXPECT_EQ(PixelOf(1).y, start.y);
+  const GraphPoint& back = Map().points().At(1);
+  EXPECT_EQ(back.xLinear, 10145.68);
+  EXPECT_EQ(back.yLinear, 10450.0);
+  EXPECT_EQ(back.xPixel, start.xPixel);
+  EXPECT_EQ(back.yPixel, start.yPixel);
   ExpectOneNoticePerChange(1);
 }
 
