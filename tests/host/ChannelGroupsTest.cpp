@@ -34,6 +34,14 @@ Audio Channels(int count, std::size_t frames) {
   return audio;
 }
 
+// A file of `channels` channels and `frames` frames, streamed with `settings`.
+struct SpreadCase {
+  const char* label;
+  int channels;
+  std::size_t frames;
+  StreamSettings settings;
+};
+
 class ChannelGroups : public ::testing::Test {
  protected:
   ChannelGroups() : module_(ExecutableDirectory() + VeltraneModule::DefaultFileName()) {
@@ -65,13 +73,7 @@ class ChannelGroups : public ::testing::Test {
 };
 
 TEST_F(ChannelGroups, EveryGroupingGivesTheBitsOfOneInstance) {
-  struct Case {
-    const char* label;
-    int channels;
-    std::size_t frames;
-    StreamSettings settings;
-  };
-  const Case cases[] = {
+  const SpreadCase cases[] = {
       {"mono, within one chunk", 1, 9000, {1024, true}},
       {"stereo across chunks, odd blocks", 2, 3 * kChunk + 1234, {77, true}},
       {"stereo on a chunk boundary", 2, 2 * kChunk, {1024, true}},
@@ -82,7 +84,7 @@ TEST_F(ChannelGroups, EveryGroupingGivesTheBitsOfOneInstance) {
       {"empty input", 2, 0, {1024, true}},
       {"empty input, raw stream", 2, 0, {1024, false}},
   };
-  for (const Case& c : cases) {
+  for (const SpreadCase& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string in = folder_ / "in.wav";
     WriteAudio(in, Channels(c.channels, c.frames));
@@ -100,13 +102,7 @@ TEST_F(ChannelGroups, EveryGroupingGivesTheBitsOfOneInstance) {
 // before it. A loud sample, beyond the level at which frames are scaled, and one that is not a number
 // fall within warm-ups, and some files end just before, on or after a cut.
 TEST_F(ChannelGroups, EveryCutInTimeGivesTheBitsOfOneInstance) {
-  struct Case {
-    const char* label;
-    int channels;
-    std::size_t frames;
-    StreamSettings settings;
-  };
-  const Case cases[] = {
+  const SpreadCase cases[] = {
       {"cuts on hop boundaries, odd blocks", 1, 40 * 512 + 7, {77, true, 512, 3}},
       {"cuts just before hop boundaries", 1, 30 * 511, {100, true, 511, 2}},
       {"cuts just after hop boundaries, raw stream", 1, 30 * 513 + 1, {333, false, 513, 2}},
@@ -117,7 +113,7 @@ TEST_F(ChannelGroups, EveryCutInTimeGivesTheBitsOfOneInstance) {
       {"three channels, raw stream", 3, 9000, {1, false, 600, 1}},
       {"empty input", 1, 0, {1024, true, 512, 1}},
   };
-  for (const Case& c : cases) {
+  for (const SpreadCase& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string in = folder_ / "in.wav";
     Audio audio = Channels(c.channels, c.frames);
