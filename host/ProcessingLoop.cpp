@@ -16,6 +16,8 @@ namespace veltrane::host {
 
 namespace {
 
+// Chunks in flight each way beside those the streams hold: one the reader or the writer is at, one
+// ready for the streams or the writer, one to spare.
 constexpr int kSlots = 3;
 
 // The stream a group's instance is fed for one stretch: the group's channels of the input chunks from
