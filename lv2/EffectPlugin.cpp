@@ -12,7 +12,8 @@ namespace veltrane::lv2 {
 EffectPlugin::EffectPlugin(int channels, double sampleRate, const LV2_Feature* const* features)
     : channels_(channels),
       sampleRate_(static_cast<std::int32_t>(std::lround(sampleRate))),
-      features_(features) {
+      features_(features),
+      preset_(0.5 * sampleRate_) {
   for (int c = 0; c < channels_; ++c) pieces_[c].resize(kPieceFrames);
 }
 
@@ -31,15 +32,42 @@ void EffectPlugin::ConnectPort(std::uint32_t port, void* data) noexcept {
   }
 }
 
-void EffectPlugin::Activate() { plugin::SetUpEffectStream(stream_, sampleRate_, channels_); }
+void EffectPlugin::Activate() {
+  requestedShift_ = ShiftedCurve::Clamped(shift_ != nullptr ? *shift_ : 0.0f);
+  wantedShift_.store(requestedShift_);
+  curve_.SetShift(requestedShift_);
+  plugin::SetUpEffectStream(stream_, sampleRate_, channels_);
+}
 
 void EffectPlugin::Run(std::uint32_t frames) noexcept {
   if (latency_ != nullptr) *latency_ = static_cast<float>(plugin::LatencyOf(plugin::kFrameLength));
-  curve_.SetShift(shift_ != nullptr ? *shift_ : 0.0f);
+  RequestShift(shift_ != nullptr ? *shift_ : 0.0f);
   TakeMessages();
   for (std::uint32_t done = 0; done < frames; done += kPieceFrames) {
     Process(done, std::min(kPieceFrames, frames - done));
   }
+}
+
+void EffectPlugin::RequestShift(float semitones) noexcept {
+  const float shift = ShiftedCurve::Clamped(semitones);
+  if (shift == requestedShift_) return;
+  if (features_.worker == nullptr) {
+    curve_.SetShift(shift);
+    requestedShift_ = shift;
+    return;
+  }
+  // The worker clears the flag before it reads the newest Shift, so a Shift stored here after that
+  // read finds the flag clear and sends a job of its own.
+  wantedShift_.store(shift);
+  if (!shiftJobPending_.exchange(true)) {
+    static constexpr LV2_Atom kShiftJob{0, 0};
+    if (features_.worker->schedule_work(features_.worker->handle, sizeof kShiftJob, &kShiftJob) !=
+        LV2_WORKER_SUCCESS) {
+      shiftJobPending_.store(false);
+      return;  // asked again by the next run
+    }
+  }
+  requestedShift_ = shift;
 }
 
 void EffectPlugin::TakeMessages() noexcept {
@@ -56,9 +84,9 @@ void EffectPlugin::TakeMessages() noexcept {
         reinterpret_cast<const LV2_Atom_URID*>(property)->body != features_.presetFile) {
       continue;
     }
-    // The host copies the path into the worker's queue; without a worker no file is read.
+    // The host copies the path's atom into the worker's queue; without a worker no file is read.
     if (features_.worker != nullptr) {
-      features_.worker->schedule_work(features_.worker->handle, value->size, LV2_ATOM_BODY_CONST(value));
+      features_.worker->schedule_work(features_.worker->handle, lv2_atom_total_size(value), value);
     }
   }
 }

@@ -9,7 +9,19 @@
 namespace veltrane::lv2 {
 
 LV2_Worker_Status EffectPlugin::Work(const void* data, std::uint32_t size) noexcept {
-  const auto* text = static_cast<const char*>(data);
+  LV2_Atom job{};
+  if (data == nullptr || size < sizeof job) return LV2_WORKER_ERR_UNKNOWN;
+  std::memcpy(&job, data, sizeof job);  // the host's copy need not be aligned for an atom
+  if (features_.CanMap() && job.type == features_.atomPath) {
+    if (job.size > size - sizeof job) return LV2_WORKER_ERR_UNKNOWN;
+    return LoadPresetFile(static_cast<const char*>(data) + sizeof job, job.size);
+  }
+  shiftJobPending_.store(false);
+  curve_.SetShift(wantedShift_.load());
+  return LV2_WORKER_SUCCESS;
+}
+
+LV2_Worker_Status EffectPlugin::LoadPresetFile(const char* text, std::uint32_t size) noexcept {
   const std::string path(text, strnlen(text, size));
   try {
     host::OwnedXmlTree tree = host::LoadPresetXmlFile(path);

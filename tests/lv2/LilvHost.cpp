@@ -122,26 +122,39 @@ Channels TestInstance::Process(Channels signal, const std::vector<std::uint32_t>
   return signal;
 }
 
+void TestInstance::PlanShift(float semitones) {
+  SetShift(semitones);
+  RunPorts(0);
+  Work();
+}
+
 LV2_Worker_Status TestInstance::Schedule(LV2_Worker_Schedule_Handle handle, std::uint32_t size,
                                          const void* data) {
   auto* self = static_cast<TestInstance*>(handle);
-  if (self->jobPending_ || size > self->job_.size()) return LV2_WORKER_ERR_NO_SPACE;
-  std::memcpy(self->job_.data(), data, size);
-  self->jobSize_ = size;
-  self->jobPending_ = true;
+  const std::uint32_t written = self->jobsWritten_.load(std::memory_order_relaxed);
+  if (written - self->jobsRead_.load(std::memory_order_acquire) == kJobs) return LV2_WORKER_ERR_NO_SPACE;
+  Job& job = self->jobs_[written % kJobs];
+  if (size > job.data.size()) return LV2_WORKER_ERR_NO_SPACE;
+  std::memcpy(job.data.data(), data, size);
+  job.size = size;
+  self->jobsWritten_.store(written + 1, std::memory_order_release);
   return LV2_WORKER_SUCCESS;
 }
 
 int TestInstance::Work() {
-  if (!jobPending_) return 0;
   const auto* worker = static_cast<const LV2_Worker_Interface*>(
       lilv_instance_get_extension_data(instance_, LV2_WORKER__interface));
   const auto respond = [](LV2_Worker_Respond_Handle, std::uint32_t, const void*) {
     return LV2_WORKER_SUCCESS;
   };
-  worker->work(lilv_instance_get_handle(instance_), respond, nullptr, jobSize_, job_.data());
-  jobPending_ = false;
-  return 1;
+  int run = 0;
+  for (std::uint32_t read = jobsRead_.load(std::memory_order_relaxed);
+       read != jobsWritten_.load(std::memory_order_acquire); ++read, ++run) {
+    const Job& job = jobs_[read % kJobs];
+    worker->work(lilv_instance_get_handle(instance_), respond, nullptr, job.size, job.data.data());
+    jobsRead_.store(read + 1, std::memory_order_release);
+  }
+  return run;
 }
 
 namespace {

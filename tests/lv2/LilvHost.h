@@ -42,7 +42,8 @@ class LilvHost {
 };
 
 // One activated instance of a plug-in, its ports on buffers of the test's. The worker keeps what the
-// audio thread schedules, without allocating, until Work runs it on the caller's thread.
+// audio thread schedules, a few jobs at a time and without allocating, until Work runs them on the
+// caller's thread.
 class TestInstance {
  public:
   static constexpr std::uint32_t kMaxBlock = 8192;
@@ -54,6 +55,8 @@ class TestInstance {
 
   int channels() const { return channels_; }
   void SetShift(float semitones) { shift_ = semitones; }
+  // Sets Shift and has its plan made before the next block: a block of no frames, then the worker.
+  void PlanShift(float semitones);
   float latency() const { return latency_; }
   // A patch:Set of the preset file, sent with the next block.
   void SendPresetFile(const std::string& path);
@@ -65,7 +68,7 @@ class TestInstance {
   const float* output(int channel) const { return outputs_[channel].data(); }
   // signal through the plug-in in blocks whose lengths cycle through `blocks`; returns the output.
   Channels Process(Channels signal, const std::vector<std::uint32_t>& blocks);
-  // [worker] Runs the scheduled jobs; the number run.
+  // [worker] Runs the jobs scheduled so far; the number run.
   int Work();
   // The state, as the plug-in saves it: the text of its one property, and back.
   std::string SaveState();
@@ -94,10 +97,15 @@ class TestInstance {
   LV2_Feature unmapFeature_;
   LV2_Feature scheduleFeature_;
   std::array<const LV2_Feature*, 4> features_{};
-  // One job at a time, as the tests need; a second one before Work is refused.
-  std::array<char, 4096> job_{};
-  std::uint32_t jobSize_ = 0;
-  std::atomic<bool> jobPending_{false};
+  // A ring of jobs, written by the audio thread and read by the worker; a job beyond it is refused.
+  struct Job {
+    std::array<char, 4096> data;
+    std::uint32_t size;
+  };
+  static constexpr std::uint32_t kJobs = 8;
+  std::array<Job, kJobs> jobs_{};
+  std::atomic<std::uint32_t> jobsWritten_{0};
+  std::atomic<std::uint32_t> jobsRead_{0};
 };
 
 }  // namespace veltrane::test

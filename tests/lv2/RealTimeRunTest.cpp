@@ -1,6 +1,6 @@
-// run allocates and frees nothing, for any block length, while Shift moves and the worker loads preset
-// files on a thread of its own. Every allocation path of the process is replaced
-// (AllocationCounting.cpp) and counted on the audio thread only.
+// run allocates and frees nothing, for any block length, while Shift moves and the worker plans each
+// Shift and loads preset files on a thread of its own, and run takes the plans it makes. Every allocation
+// path of the process is replaced (AllocationCounting.cpp) and counted on the audio thread only.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -41,6 +41,7 @@ TEST(LV2RealTime, RunNeitherAllocatesNorFreesWhilePresetsLoadOnAnotherThread) {
     }
     streaming = false;
     worker.join();
+    instance.Work();  // what was scheduled after the worker's last look
     EXPECT_EQ(veltrane::test::TakeCount(), 0) << plugin;
     EXPECT_GT(loads.load(), 0) << plugin;
     EXPECT_TRUE(finite) << plugin;
