@@ -29,6 +29,8 @@ void EffectPlugin::ConnectPort(std::uint32_t port, void* data) noexcept {
     latency_ = static_cast<float*>(data);
   } else if (port == 2 * channels + 2) {
     control_ = static_cast<const LV2_Atom_Sequence*>(data);
+  } else if (port == 2 * channels + 3) {
+    mode_ = static_cast<const float*>(data);
   }
 }
 
@@ -42,6 +44,8 @@ void EffectPlugin::Activate() {
 void EffectPlugin::Run(std::uint32_t frames) noexcept {
   if (latency_ != nullptr) *latency_ = static_cast<float>(plugin::LatencyOf(plugin::kFrameLength));
   RequestShift(shift_ != nullptr ? *shift_ : 0.0f);
+  // From one half up, the coherent sound; anything else, not a number included, the exact one.
+  stream_.SetSoundMode(mode_ != nullptr && *mode_ >= 0.5f ? dsp::SoundMode::coherent : dsp::SoundMode::exact);
   TakeMessages();
   for (std::uint32_t done = 0; done < frames; done += kPieceFrames) {
     Process(done, std::min(kPieceFrames, frames - done));

@@ -17,14 +17,14 @@
 namespace veltrane::lv2 {
 
 // One instance of the mono or the stereo plug-in: the preset, the shift on its curve and the stream
-// reading the shifted curve. Ports: the audio inputs, the audio outputs, then Shift, the latency and
-// the control input (patch messages).
+// reading the shifted curve. Ports: the audio inputs, the audio outputs, then Shift, the latency, the
+// control input (patch messages) and the mode (0 the exact sound, 1 the coherent one).
 //
 // Threads: the audio thread only runs hops with the newest remap plan offered (PlanHandOver.h). Every
 // new curve is planned on the thread that brings it: the worker for a preset file and for a new Shift,
 // which run asks of the worker, the host's thread for a restored state (which may meet run) and for
 // a Shift set before activating. Without a worker, which only offline hosts leave out, run plans a
-// new Shift itself.
+// new Shift itself. The mode needs no plan: both sounds' plans are made together.
 class EffectPlugin {
  public:
   static constexpr int kMaxChannels = 2;
@@ -38,13 +38,14 @@ class EffectPlugin {
   EffectPlugin& operator=(const EffectPlugin&) = delete;
 
   static std::uint32_t PortCount(int channels) noexcept {
-    return 2 * static_cast<std::uint32_t>(channels) + 3;
+    return 2 * static_cast<std::uint32_t>(channels) + 4;
   }
   void ConnectPort(std::uint32_t port, void* data) noexcept;
   // [instantiation] A fresh stream, as OpenStream opens it, planned with the Shift the port holds.
   void Activate();
   // [audio] Allocates nothing, waits for no lock and touches no file: a preset file named in a
   // message and a new Shift go to the worker; each is heard from the next hop after its plan is ready.
+  // The mode is taken at the next hop.
   void Run(std::uint32_t frames) noexcept;
 
   // [worker] One job of run's, an atom: an atom:Path, the preset file to load, or an empty atom, a
@@ -79,6 +80,7 @@ class EffectPlugin {
   const float* shift_ = nullptr;
   float* latency_ = nullptr;
   const LV2_Atom_Sequence* control_ = nullptr;
+  const float* mode_ = nullptr;
   std::array<std::vector<float>, kMaxChannels> pieces_;
 };
 

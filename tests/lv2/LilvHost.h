@@ -55,6 +55,7 @@ class TestInstance {
 
   int channels() const { return channels_; }
   void SetShift(float semitones) { shift_ = semitones; }
+  void SetMode(float mode) { mode_ = mode; }
   // Sets Shift and has its plan made before the next block: a block of no frames, then the worker.
   void PlanShift(float semitones);
   float latency() const { return latency_; }
@@ -87,6 +88,7 @@ class TestInstance {
   std::array<std::vector<float>, 2> inputs_;
   std::array<std::vector<float>, 2> outputs_;
   float shift_ = 0.0f;
+  float mode_ = 0.0f;
   float latency_ = -1.0f;
   alignas(8) std::array<std::uint8_t, 4096> control_{};
   LV2_Atom_Forge forge_{};

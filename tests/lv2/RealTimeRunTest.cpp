@@ -1,6 +1,7 @@
-// run allocates and frees nothing, for any block length, while Shift moves and the worker plans each
-// Shift and loads preset files on a thread of its own, and run takes the plans it makes. Every allocation
-// path of the process is replaced (AllocationCounting.cpp) and counted on the audio thread only.
+// run allocates and frees nothing, for any block length, while Shift and the mode change and the worker
+// plans each Shift and loads preset files on a thread of its own, and run takes the plans it makes.
+// Every allocation path of the process is replaced (AllocationCounting.cpp) and counted on the audio
+// thread only.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -33,6 +34,7 @@ TEST(LV2RealTime, RunNeitherAllocatesNorFreesWhilePresetsLoadOnAnotherThread) {
     for (int b = 0; b < 400; ++b) {
       if (b % 20 == 0) instance.SendPresetFile(presets[(b / 20) % 2]);  // the path is copied here
       instance.SetShift(static_cast<float>(b % 49 - 24));
+      instance.SetMode(static_cast<float>(b / 30 % 2));  // both sounds, and the change between them
       const std::uint32_t frames = blocks[b % 8];
       veltrane::test::StartCounting();
       instance.RunPorts(frames);
