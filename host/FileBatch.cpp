@@ -99,7 +99,7 @@ class InstanceMaker {
 };
 
 void ProcessFile(const VeltraneModule& module, const Options& options, const FileJob& job, int cores,
-                 InstanceMaker& maker, Progress& progress) {
+                 bool cutInTime, InstanceMaker& maker, Progress& progress) {
   AudioReader reader(job.input);
   if (const std::optional<std::string> warning = maker.SilenceWarning(job, reader.sampleRate()))
     progress.Print(stderr, *warning);
@@ -107,7 +107,7 @@ void ProcessFile(const VeltraneModule& module, const Options& options, const Fil
   const OutputFormat format =
       ChooseOutputFormat(job.output, options.container, reader, options.sameFormat, reader.frames());
   AudioWriter writer(job.output, reader.channels(), reader.sampleRate(), format);
-  const StreamSpread spread = SpreadOver(reader.channels(), cores);
+  const StreamSpread spread = SpreadOver(reader.channels(), cores, cutInTime);
   std::vector<EffectInstance> instances;
   std::vector<CEffectInstance*> handles;
   for (int i = 0; i < spread.groups * spread.lanes; ++i) {
@@ -152,6 +152,9 @@ int ProcessFiles(const VeltraneModule& module, const Options& options) {
   // Each output being written holds one of the signal handlers' slots.
   const int concurrent = static_cast<int>(std::min<std::size_t>({threads, jobs.size(), kMaxTemporaryFiles}));
   const int cores = std::max(1, static_cast<int>(threads) / concurrent);
+  // The coherent sound carries its phases from hop to hop, so a stream started later never catches up
+  // with one from the start: only the exact sound's streams are cut in time.
+  const bool cutInTime = ChosenMode(options) != "coherent";
 
   Progress progress = ProgressOf(jobs);
   std::atomic<std::size_t> next{0};
@@ -159,7 +162,7 @@ int ProcessFiles(const VeltraneModule& module, const Options& options) {
   const auto work = [&] {
     for (std::size_t j = next++; j < jobs.size(); j = next++) {
       try {
-        ProcessFile(module, options, jobs[j], cores, maker, progress);
+        ProcessFile(module, options, jobs[j], cores, cutInTime, maker, progress);
       } catch (const std::exception& error) {
         ++failed;
         progress.Print(stderr, std::string("veltrane-host: ") + error.what() + "\n");

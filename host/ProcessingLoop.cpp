@@ -321,9 +321,9 @@ ChannelGroup GroupOfChannels(int channels, int groups, int group) {
   return ChannelGroup{group * base + std::min(group, larger), base + (group < larger ? 1 : 0)};
 }
 
-StreamSpread SpreadOver(int channels, int cores) {
+StreamSpread SpreadOver(int channels, int cores, bool inTime) {
   const int groups = std::clamp(std::min(cores, channels), 1, std::max(channels, 1));
-  return StreamSpread{groups, std::max(1, cores / groups)};
+  return StreamSpread{groups, inTime ? std::max(1, cores / groups) : 1};
 }
 
 std::int64_t ProcessAudio(const VeltraneModule& module, std::span<CEffectInstance* const> instances,

@@ -37,13 +37,13 @@ struct ChannelGroup {
 };
 ChannelGroup GroupOfChannels(int channels, int groups, int group);
 
-// How a file's streams spread over `cores`: first over its channels, one group each, then each group's
-// stream over stretches of time, as many streams a group as the cores left give.
+// How a file's streams spread over `cores`: first over its channels, one group each, then, when
+// `inTime`, each group's stream over stretches of time, as many streams a group as the cores left give.
 struct StreamSpread {
   int groups = 1;
   int lanes = 1;  // streams a group, taking the group's stretches in turn
 };
-StreamSpread SpreadOver(int channels, int cores);
+StreamSpread SpreadOver(int channels, int cores, bool inTime);
 
 // Streams the reader's audio through the instances, spread.groups x spread.lanes of them (those of
 // group g from g x spread.lanes on), each on a thread of its own with the host's pull callback, block
