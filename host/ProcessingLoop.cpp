@@ -80,6 +80,10 @@ class GroupInput {
 
   // The file's length once the stream has reached its end, else -1.
   std::int64_t fileFrames() const { return fileFrames_; }
+  // Every frame of the stretch, and the silence after the file within it, handed over.
+  bool exhausted() const {
+    return position_ == end_ || (fileFrames_ >= 0 && position_ == fileFrames_ + silence_);
+  }
 
   // Lets go of the chunk in hand: the stream reads no more.
   void Release() {
@@ -269,6 +273,10 @@ bool StreamStretch(const VeltraneModule& module, CEffectInstance* instance,
     for (std::size_t c = 0; c < out.size(); ++c) out[c] = source.channelArrays()[c] + dropped;
     output.Write(out.data(), static_cast<std::size_t>(processed) - dropped);
   }
+  // A stream that OpenStream could not open (it has no way to say so: no memory) processes nothing.
+  if (!input.exhausted())
+    throw EffectFailure(
+        "the effect gave nothing back: its stream did not open (most likely for want of memory)");
   input.Release();
   const std::int64_t fileFrames = input.fileFrames();
   if (fileFrames >= 0 && split.HoldsFinalChunk(stretch, fileFrames, chunkFrames)) output.Finish();

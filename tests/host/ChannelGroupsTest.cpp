@@ -1,6 +1,7 @@
 // A file's channels spread over instances on threads of their own, and each group's stream cut in
 // stretches of time streamed side by side, give bit for bit what one instance gives, for any spread,
 // block size, cut and length, with the real module loaded as the host loads it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -170,6 +171,25 @@ TEST_F(ChannelGroups, AnInstanceStartedOnTheHopGridAgreesFromTheWarmUpOn) {
                            whole.begin() + static_cast<std::ptrdiff_t>(start + kWarmUp)));
     EXPECT_FALSE(std::equal(part.begin() + kWarmUp - 512, part.begin() + kWarmUp,
                             whole.begin() + static_cast<std::ptrdiff_t>(start + kWarmUp - 512)));
+  }
+}
+
+// OpenStream has no way to say that it failed (no memory): the stream then gives nothing, which must
+// not pass for an empty output.
+int32_t VELTRANE_CALL OpenNothing(CEffectInstance*, const StreamFormat*) { return 0; }
+
+TEST_F(ChannelGroups, AStreamThatDidNotOpenFailsRatherThanGiveAnEmptyOutput) {
+  const std::string in = folder_ / "in.wav";
+  WriteAudio(in, Channels(2, 9000));
+  module_.OpenStream = OpenNothing;
+  for (const StreamSpread spread : {StreamSpread{1, 1}, StreamSpread{2, 1}, StreamSpread{2, 3}}) {
+    const std::string label = std::to_string(spread.groups) + " groups of " + std::to_string(spread.lanes);
+    try {
+      Process(in, spread, StreamSettings{});
+      ADD_FAILURE() << "an empty output passed, " << label;
+    } catch (const EffectFailure& failure) {
+      EXPECT_THAT(failure.what(), ::testing::HasSubstr("its stream did not open")) << label;
+    }
   }
 }
 
