@@ -1,7 +1,5 @@
 #include "EffectPlugin.h"
 
-#include <lv2/atom/util.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +12,7 @@ EffectPlugin::EffectPlugin(int channels, double sampleRate, const LV2_Feature* c
       sampleRate_(static_cast<std::int32_t>(std::lround(sampleRate))),
       features_(features) {
   for (int c = 0; c < channels_; ++c) pieces_[c].resize(kPieceFrames);
+  if (features_.CanMap()) lv2_atom_forge_init(&forge_, features_.map);
 }
 
 void EffectPlugin::ConnectPort(std::uint32_t port, void* data) noexcept {
@@ -28,6 +27,8 @@ void EffectPlugin::ConnectPort(std::uint32_t port, void* data) noexcept {
     latency_ = static_cast<float*>(data);
   } else if (port == 2 * channels + 2) {
     control_ = static_cast<const LV2_Atom_Sequence*>(data);
+  } else if (port == 2 * channels + 3) {
+    notify_ = static_cast<LV2_Atom_Sequence*>(data);
   }
 }
 
@@ -37,29 +38,10 @@ void EffectPlugin::Run(std::uint32_t frames) noexcept {
   if (latency_ != nullptr) *latency_ = static_cast<float>(plugin::LatencyOf(plugin::kFrameLength));
   curve_.SetShift(shift_ != nullptr ? *shift_ : 0.0f);
   TakeMessages();
+  ScheduleJobs();
+  Notify();
   for (std::uint32_t done = 0; done < frames; done += kPieceFrames) {
     Process(done, std::min(kPieceFrames, frames - done));
-  }
-}
-
-void EffectPlugin::TakeMessages() noexcept {
-  if (control_ == nullptr || !features_.CanMap()) return;
-  LV2_ATOM_SEQUENCE_FOREACH(control_, event) {
-    if (event->body.type != features_.atomObject && event->body.type != features_.atomBlank) continue;
-    const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
-    if (object->body.otype != features_.patchSet) continue;
-    const LV2_Atom* property = nullptr;
-    const LV2_Atom* value = nullptr;
-    lv2_atom_object_get(object, features_.patchProperty, &property, features_.patchValue, &value, 0);
-    if (property == nullptr || property->type != features_.atomUrid || value == nullptr ||
-        value->type != features_.atomPath ||
-        reinterpret_cast<const LV2_Atom_URID*>(property)->body != features_.presetFile) {
-      continue;
-    }
-    // The host copies the path into the worker's queue; without a worker no file is read.
-    if (features_.worker != nullptr) {
-      features_.worker->schedule_work(features_.worker->handle, value->size, LV2_ATOM_BODY_CONST(value));
-    }
   }
 }
 

@@ -1,4 +1,6 @@
-// The preset side of the plug-in: the preset file loaded by the worker, and the state.
+// The preset side of the plug-in: the worker's jobs (preset files, preset texts, the answer with the
+// preset) and the state.
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -8,16 +10,70 @@
 
 namespace veltrane::lv2 {
 
-LV2_Worker_Status EffectPlugin::Work(const void* data, std::uint32_t size) noexcept {
-  const auto* text = static_cast<const char*>(data);
-  const std::string path(text, strnlen(text, size));
+namespace {
+
+WorkReply Done(WorkKind kind) noexcept { return WorkReply{kind, true, {}}; }
+
+WorkReply Refused(WorkKind kind, const char* what, const char* why) noexcept {
+  WorkReply reply{kind, false, {}};
+  std::snprintf(reply.message.data(), reply.message.size(), "veltrane: %s%s", what, why);
+  return reply;
+}
+
+}  // namespace
+
+LV2_Worker_Status EffectPlugin::Work(LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle handle,
+                                     const void* data, std::uint32_t size) noexcept {
+  WorkJob job{};
+  if (size < sizeof job) return LV2_WORKER_ERR_UNKNOWN;
+  std::memcpy(&job, data, sizeof job);
+  WorkReply reply{};
+  switch (job.kind) {
+    case WorkKind::PresetFile: {
+      const char* path = static_cast<const char*>(data) + sizeof job;
+      reply = LoadPresetFile({path, strnlen(path, size - sizeof job)});
+      break;
+    }
+    case WorkKind::PresetText:
+      reply = LoadPresetText(job.buffer);
+      break;
+    case WorkKind::Answer:
+      reply = WriteAnswer();
+      break;
+    default:
+      return LV2_WORKER_ERR_UNKNOWN;
+  }
+  if (!reply.done) lv2_log_error(&features_.logger, "%s\n", reply.message.data());
+  respond(handle, ReplySize(strnlen(reply.message.data(), reply.message.size())), &reply);
+  return reply.done ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_UNKNOWN;
+}
+
+WorkReply EffectPlugin::LoadPresetFile(std::string_view path) noexcept {
   try {
-    host::OwnedXmlTree tree = host::LoadPresetXmlFile(path);
+    host::OwnedXmlTree tree = host::LoadPresetXmlFile(std::string(path));
     preset_.Load(*tree.root());
-    return LV2_WORKER_SUCCESS;
+    return Done(WorkKind::PresetFile);
   } catch (const std::exception& error) {
-    lv2_log_error(&features_.logger, "veltrane: %s\n", error.what());
-    return LV2_WORKER_ERR_UNKNOWN;
+    return Refused(WorkKind::PresetFile, "", error.what());
+  }
+}
+
+WorkReply EffectPlugin::LoadPresetText(int buffer) noexcept {
+  try {
+    host::OwnedXmlTree tree = host::LoadPresetXmlText(inbox_.Text(buffer), "the preset sent");
+    preset_.Load(*tree.root());
+    return Done(WorkKind::PresetText);
+  } catch (const std::exception& error) {
+    return Refused(WorkKind::PresetText, "", error.what());
+  }
+}
+
+WorkReply EffectPlugin::WriteAnswer() noexcept {
+  try {
+    answerText_ = host::PresetXmlText(preset_.Save());
+    return Done(WorkKind::Answer);
+  } catch (const std::exception& error) {
+    return Refused(WorkKind::Answer, "the preset cannot be written: ", error.what());
   }
 }
 
@@ -47,6 +103,7 @@ LV2_State_Status EffectPlugin::Restore(LV2_State_Retrieve_Function retrieve,
     host::OwnedXmlTree tree =
         host::LoadPresetXmlText(std::string_view(text, strnlen(text, size)), "the state's preset");
     preset_.Load(*tree.root());
+    restored_ = true;
     return LV2_STATE_SUCCESS;
   } catch (const std::exception& error) {
     lv2_log_error(&features_.logger, "veltrane: %s\n", error.what());

@@ -1,13 +1,30 @@
 #include "LilvHost.h"
 
+#include <lv2/atom/util.h>
 #include <lv2/patch/patch.h>
+#include <lv2/resize-port/resize-port.h>
 #include <lv2/state/state.h>
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace veltrane::test {
+
+namespace {
+
+// The buffer an atom port asks for, in 64-bit words.
+std::size_t AtomBufferWords(LilvWorld* world, const LilvPlugin* plugin, const LilvPort* port) {
+  LilvNode* minimumSize = lilv_new_uri(world, LV2_RESIZE_PORT__minimumSize);
+  LilvNodes* sizes = lilv_port_get_value(plugin, port, minimumSize);
+  const int bytes = sizes != nullptr ? lilv_node_as_int(lilv_nodes_get_first(sizes)) : 4096;
+  lilv_nodes_free(sizes);
+  lilv_node_free(minimumSize);
+  return static_cast<std::size_t>(std::max(bytes, 64)) / 8 + 1;
+}
+
+}  // namespace
 
 LilvHost::LilvHost() : world_(lilv_world_new()) {
   LilvNode* bundle = lilv_new_file_uri(world_, nullptr, VELTRANE_LV2_BUNDLE "/");
@@ -68,7 +85,11 @@ TestInstance::TestInstance(LilvHost& host, const std::string& pluginUri, double 
     } else if (symbol == "latency") {
       lilv_instance_connect_port(instance_, p, &latency_);
     } else if (symbol == "control") {
+      control_.assign(AtomBufferWords(world, plugin_, port), 0);
       lilv_instance_connect_port(instance_, p, control_.data());
+    } else if (symbol == "notify") {
+      notify_.assign(AtomBufferWords(world, plugin_, port), 0);
+      lilv_instance_connect_port(instance_, p, notify_.data());
     }
   }
   lilv_node_free(audio);
@@ -84,29 +105,96 @@ TestInstance::~TestInstance() {
 
 void TestInstance::SendPresetFile(const std::string& path) { pendingPath_ = path; }
 
+void TestInstance::SendPresetText(const std::string& text) { pendingText_ = text; }
+
+void TestInstance::SendPresetGet() { pendingGet_ = true; }
+
 void TestInstance::Run(std::vector<float*> channels, std::uint32_t frames) {
   for (int c = 0; c < channels_; ++c) std::copy_n(channels[c], frames, inputs_[c].data());
   RunPorts(frames);
+  KeepNotices();
   for (int c = 0; c < channels_; ++c) std::copy_n(outputs_[c].data(), frames, channels[c]);
 }
 
 void TestInstance::RunPorts(std::uint32_t frames) {
-  lv2_atom_forge_set_buffer(&forge_, control_.data(), control_.size());
+  ForgeMessages();
+  if (!notify_.empty()) {
+    auto* notify = reinterpret_cast<LV2_Atom*>(notify_.data());
+    notify->type = 0;
+    notify->size = static_cast<std::uint32_t>(notify_.size() * 8 - sizeof(LV2_Atom));
+  }
+  lilv_instance_run(instance_, frames);
+  if (replyPending_) {
+    const auto* worker = static_cast<const LV2_Worker_Interface*>(
+        lilv_instance_get_extension_data(instance_, LV2_WORKER__interface));
+    worker->work_response(lilv_instance_get_handle(instance_), replySize_, reply_.data());
+    replyPending_ = false;
+  }
+}
+
+void TestInstance::ForgeMessages() {
+  lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<std::uint8_t*>(control_.data()), control_.size() * 8);
   LV2_Atom_Forge_Frame sequence;
   lv2_atom_forge_sequence_head(&forge_, &sequence, 0);
-  if (!pendingPath_.empty()) {
+  const auto set = [this](const char* property) {
     lv2_atom_forge_frame_time(&forge_, 0);
     LV2_Atom_Forge_Frame object;
     lv2_atom_forge_object(&forge_, &object, 0, host_.Map(LV2_PATCH__Set));
     lv2_atom_forge_key(&forge_, host_.Map(LV2_PATCH__property));
-    lv2_atom_forge_urid(&forge_, host_.Map("urn:veltrane:presetFile"));
+    lv2_atom_forge_urid(&forge_, host_.Map(property));
     lv2_atom_forge_key(&forge_, host_.Map(LV2_PATCH__value));
+    return object;
+  };
+  if (!pendingPath_.empty()) {
+    LV2_Atom_Forge_Frame object = set("urn:veltrane:presetFile");
     lv2_atom_forge_path(&forge_, pendingPath_.c_str(), static_cast<std::uint32_t>(pendingPath_.size() + 1));
     lv2_atom_forge_pop(&forge_, &object);
     pendingPath_.clear();
   }
+  if (!pendingText_.empty()) {
+    LV2_Atom_Forge_Frame object = set("urn:veltrane:presetXml");
+    lv2_atom_forge_string(&forge_, pendingText_.c_str(), static_cast<std::uint32_t>(pendingText_.size()));
+    lv2_atom_forge_pop(&forge_, &object);
+    pendingText_.clear();
+  }
+  if (pendingGet_) {
+    lv2_atom_forge_frame_time(&forge_, 0);
+    LV2_Atom_Forge_Frame object;
+    lv2_atom_forge_object(&forge_, &object, 0, host_.Map(LV2_PATCH__Get));
+    lv2_atom_forge_pop(&forge_, &object);
+    pendingGet_ = false;
+  }
   lv2_atom_forge_pop(&forge_, &sequence);
-  lilv_instance_run(instance_, frames);
+}
+
+void TestInstance::KeepNotices() {
+  if (notify_.empty()) return;
+  const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*>(notify_.data());
+  LV2_ATOM_SEQUENCE_FOREACH(sequence, event) {
+    if (event->body.type != host_.Map(LV2_ATOM__Object)) continue;
+    const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
+    if (object->body.otype != host_.Map(LV2_PATCH__Set)) continue;
+    const LV2_Atom* property = nullptr;
+    const LV2_Atom* value = nullptr;
+    lv2_atom_object_get(object, host_.Map(LV2_PATCH__property), &property, host_.Map(LV2_PATCH__value),
+                        &value, 0);
+    if (property == nullptr || value == nullptr || value->type != host_.Map(LV2_ATOM__String)) continue;
+    const char* uri =
+        host_.unmap()->unmap(host_.unmap()->handle, reinterpret_cast<const LV2_Atom_URID*>(property)->body);
+    notices_.push_back({uri != nullptr ? uri : "", static_cast<const char*>(LV2_ATOM_BODY_CONST(value))});
+  }
+}
+
+std::vector<Notice> TestInstance::TakeNotices() { return std::exchange(notices_, {}); }
+
+void TestInstance::Settle() {
+  float sample = 0.0f;
+  const std::vector<float*> silence(channels_, &sample);
+  for (;;) {
+    const bool replying = replyPending_;  // the plug-in takes it in this run and acts in the next
+    Run(silence, 0);
+    if (Work() == 0 && !replying) return;
+  }
 }
 
 Channels TestInstance::Process(Channels signal, const std::vector<std::uint32_t>& blocks) {
@@ -132,14 +220,21 @@ LV2_Worker_Status TestInstance::Schedule(LV2_Worker_Schedule_Handle handle, std:
   return LV2_WORKER_SUCCESS;
 }
 
+LV2_Worker_Status TestInstance::Respond(LV2_Worker_Respond_Handle handle, std::uint32_t size,
+                                        const void* data) {
+  auto* self = static_cast<TestInstance*>(handle);
+  if (self->replyPending_ || size > self->reply_.size()) return LV2_WORKER_ERR_NO_SPACE;
+  std::memcpy(self->reply_.data(), data, size);
+  self->replySize_ = size;
+  self->replyPending_ = true;
+  return LV2_WORKER_SUCCESS;
+}
+
 int TestInstance::Work() {
-  if (!jobPending_) return 0;
+  if (!jobPending_ || replyPending_) return 0;
   const auto* worker = static_cast<const LV2_Worker_Interface*>(
       lilv_instance_get_extension_data(instance_, LV2_WORKER__interface));
-  const auto respond = [](LV2_Worker_Respond_Handle, std::uint32_t, const void*) {
-    return LV2_WORKER_SUCCESS;
-  };
-  worker->work(lilv_instance_get_handle(instance_), respond, nullptr, jobSize_, job_.data());
+  worker->work(lilv_instance_get_handle(instance_), Respond, this, jobSize_, job_.data());
   jobPending_ = false;
   return 1;
 }

@@ -41,8 +41,16 @@ class LilvHost {
   LV2_URID_Unmap unmap_{this, UnmapUrid};
 };
 
-// One activated instance of a plug-in, its ports on buffers of the test's. The worker keeps what the
-// audio thread schedules, without allocating, until Work runs it on the caller's thread.
+// What the plug-in said on its notify port: a patch:Set of property to a string.
+struct Notice {
+  std::string property;
+  std::string text;
+};
+
+// One activated instance of a plug-in, its ports on buffers of the test's (the atom ports as large as
+// the plug-in asks with rsz:minimumSize). The worker keeps what the audio thread schedules, without
+// allocating, until Work runs it on the caller's thread; its reply waits, likewise, until the next
+// run hands it back to the plug-in on the audio thread, as hosts do.
 class TestInstance {
  public:
   static constexpr std::uint32_t kMaxBlock = 8192;
@@ -55,17 +63,26 @@ class TestInstance {
   int channels() const { return channels_; }
   void SetShift(float semitones) { shift_ = semitones; }
   float latency() const { return latency_; }
-  // A patch:Set of the preset file, sent with the next block.
+  // Messages sent with the next block, in this order: a patch:Set of the preset file, a patch:Set of
+  // the preset's text, a patch:Get of the preset.
   void SendPresetFile(const std::string& path);
-  // Runs one block of at most kMaxBlock frames of every channel, in place.
+  void SendPresetText(const std::string& text);
+  void SendPresetGet();
+  // Runs one block of at most kMaxBlock frames of every channel, in place, and keeps what the plug-in
+  // said on notify.
   void Run(std::vector<float*> channels, std::uint32_t frames);
-  // Runs the plug-in on what its input buffers hold; nothing here allocates.
+  // Runs the plug-in on what its input buffers hold and hands it the worker's reply; nothing here
+  // allocates, and what the plug-in says on notify is not kept.
   void RunPorts(std::uint32_t frames);
+  // What the plug-in said on notify since the last call.
+  std::vector<Notice> TakeNotices();
+  // Empty blocks and the worker's jobs, on the caller's thread, until nothing is left to do.
+  void Settle();
   float* input(int channel) { return inputs_[channel].data(); }
   const float* output(int channel) const { return outputs_[channel].data(); }
   // signal through the plug-in in blocks whose lengths cycle through `blocks`; returns the output.
   Channels Process(Channels signal, const std::vector<std::uint32_t>& blocks);
-  // [worker] Runs the scheduled jobs; the number run.
+  // [worker] Runs the scheduled job; the number run (none while its reply waits for a run).
   int Work();
   // The state, as the plug-in saves it: the text of its one property, and back.
   std::string SaveState();
@@ -76,6 +93,9 @@ class TestInstance {
 
  private:
   static LV2_Worker_Status Schedule(LV2_Worker_Schedule_Handle handle, std::uint32_t size, const void* data);
+  static LV2_Worker_Status Respond(LV2_Worker_Respond_Handle handle, std::uint32_t size, const void* data);
+  void ForgeMessages();
+  void KeepNotices();
 
   LilvHost& host_;
   const LilvPlugin* plugin_;
@@ -85,19 +105,26 @@ class TestInstance {
   std::array<std::vector<float>, 2> outputs_;
   float shift_ = 0.0f;
   float latency_ = -1.0f;
-  alignas(8) std::array<std::uint8_t, 4096> control_{};
+  std::vector<std::uint64_t> control_;  // 64-bit words: atoms are 8-byte aligned
+  std::vector<std::uint64_t> notify_;
   LV2_Atom_Forge forge_{};
   std::string pendingPath_;
+  std::string pendingText_;
+  bool pendingGet_ = false;
+  std::vector<Notice> notices_;
 
   LV2_Worker_Schedule schedule_{this, Schedule};
   LV2_Feature mapFeature_;
   LV2_Feature unmapFeature_;
   LV2_Feature scheduleFeature_;
   std::array<const LV2_Feature*, 4> features_{};
-  // One job at a time, as the tests need; a second one before Work is refused.
-  std::array<char, 4096> job_{};
+  // One job and one reply at a time, as the tests need; a second job before Work is refused.
+  std::array<char, 8192> job_{};
   std::uint32_t jobSize_ = 0;
   std::atomic<bool> jobPending_{false};
+  std::array<char, 4096> reply_{};
+  std::uint32_t replySize_ = 0;
+  std::atomic<bool> replyPending_{false};
 };
 
 }  // namespace veltrane::test

@@ -1,6 +1,6 @@
-// run allocates and frees nothing, for any block length, while Shift moves and the worker loads preset
-// files on a thread of its own. Every allocation path of the process is replaced
-// (AllocationCounting.cpp) and counted on the audio thread only.
+// run allocates and frees nothing, for any block length, while Shift moves, the worker loads preset
+// files and texts on a thread of its own and the preset is asked for and told on notify. Every allocation
+// path of the process is replaced (AllocationCounting.cpp) and counted on the audio thread only.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "../host/AudioFixtures.h"
 #include "AllocationCounting.h"
 #include "LilvHost.h"
 
@@ -29,9 +30,13 @@ TEST(LV2RealTime, RunNeitherAllocatesNorFreesWhilePresetsLoadOnAnotherThread) {
     const std::uint32_t blocks[] = {1, 7, 64, 512, 513, 4096, 8192, 2};
     const std::string presets[] = {VELTRANE_PRESETS_DIR "/octave-up.xml",
                                    VELTRANE_PRESETS_DIR "/fold-to-2k.xml"};
+    const std::string texts[] = {veltrane::host::testing::ReadBytes(presets[1]),
+                                 veltrane::host::testing::ReadBytes(presets[0])};
     bool finite = true;
     for (int b = 0; b < 400; ++b) {
       if (b % 20 == 0) instance.SendPresetFile(presets[(b / 20) % 2]);  // the path is copied here
+      if (b % 20 == 10) instance.SendPresetText(texts[(b / 20) % 2]);   // and the text
+      if (b % 9 == 0) instance.SendPresetGet();
       instance.SetShift(static_cast<float>(b % 49 - 24));
       const std::uint32_t frames = blocks[b % 8];
       veltrane::test::StartCounting();
