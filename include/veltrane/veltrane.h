@@ -29,6 +29,14 @@
  *   6. Free last, after the settings window of the instance has been destroyed.
  *
  * No C++ exception and no error code crosses this interface: a refused request returns 0.
+ *
+ * Fatal conditions (Windows): an abort or a raised signal inside the module, a pure virtual call or an
+ * invalid parameter to a C runtime function raise a non-continuable structured exception on the
+ * calling thread, to whatever exception handling the host has around the call (without any, the
+ * process ends with that code): VELTRANE_EXCEPTION_SIGNAL with one argument, the signal number (2, 15,
+ * 21 or 22 for abort), VELTRANE_EXCEPTION_PURE_CALL and VELTRANE_EXCEPTION_INVALID_PARAMETER with
+ * none. The module keeps its own runtime handlers: loading, using or unloading it changes none of the
+ * host's (signal handlers, abort behaviour, pure-call and invalid-parameter handlers, console control).
  */
 #ifndef VELTRANE_VELTRANE_H
 #define VELTRANE_VELTRANE_H
@@ -55,6 +63,11 @@
 #define VELTRANE_MAX_CHANNELS 8
 /* GetDelay's latency in samples, the same at every sample rate. */
 #define VELTRANE_LATENCY 3072
+
+/* The codes of the structured exceptions that fatal conditions inside the module raise. */
+#define VELTRANE_EXCEPTION_SIGNAL 0x6F8E1DC8u
+#define VELTRANE_EXCEPTION_PURE_CALL 0xF6538887u
+#define VELTRANE_EXCEPTION_INVALID_PARAMETER 0xD142B808u
 
 /* The exports in the order of the module's .def file, for X(name) (the pointer type is name##Proc). */
 #define VELTRANE_EXPORTS(X) \

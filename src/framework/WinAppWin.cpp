@@ -5,6 +5,9 @@ namespace {
 
 constexpr wchar_t kDefaultWindowClass[] = L"VeltraneWnd";
 
+// Constant-initialised, so set whatever order the module's static objects are constructed in.
+CWinApp* application = nullptr;
+
 struct DefaultWindowClass {
   DefaultWindowClass() noexcept {
     WNDCLASSEXW windowClass = {};
@@ -21,6 +24,14 @@ struct DefaultWindowClass {
 };
 
 }  // namespace
+
+CWinApp::CWinApp() noexcept { application = this; }
+
+CWinApp::~CWinApp() { application = nullptr; }
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+CWinApp* CWinApp::GetApp() noexcept { return application; }
 
 HINSTANCE CWinApp::GetResourceHandle() noexcept {
   static const HINSTANCE module = [] {
