@@ -136,30 +136,29 @@ void TestInstance::ForgeMessages() {
   lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<std::uint8_t*>(control_.data()), control_.size() * 8);
   LV2_Atom_Forge_Frame sequence;
   lv2_atom_forge_sequence_head(&forge_, &sequence, 0);
-  const auto set = [this](const char* property) {
+  // A patch:Set of property whose value the caller forges and whose object it pops.
+  const auto set = [this](const char* property, LV2_Atom_Forge_Frame& object) {
     lv2_atom_forge_frame_time(&forge_, 0);
-    LV2_Atom_Forge_Frame object;
     lv2_atom_forge_object(&forge_, &object, 0, host_.Map(LV2_PATCH__Set));
     lv2_atom_forge_key(&forge_, host_.Map(LV2_PATCH__property));
     lv2_atom_forge_urid(&forge_, host_.Map(property));
     lv2_atom_forge_key(&forge_, host_.Map(LV2_PATCH__value));
-    return object;
   };
+  LV2_Atom_Forge_Frame object;
   if (!pendingPath_.empty()) {
-    LV2_Atom_Forge_Frame object = set("urn:veltrane:presetFile");
+    set("urn:veltrane:presetFile", object);
     lv2_atom_forge_path(&forge_, pendingPath_.c_str(), static_cast<std::uint32_t>(pendingPath_.size() + 1));
     lv2_atom_forge_pop(&forge_, &object);
     pendingPath_.clear();
   }
   if (!pendingText_.empty()) {
-    LV2_Atom_Forge_Frame object = set("urn:veltrane:presetXml");
+    set("urn:veltrane:presetXml", object);
     lv2_atom_forge_string(&forge_, pendingText_.c_str(), static_cast<std::uint32_t>(pendingText_.size()));
     lv2_atom_forge_pop(&forge_, &object);
     pendingText_.clear();
   }
   if (pendingGet_) {
     lv2_atom_forge_frame_time(&forge_, 0);
-    LV2_Atom_Forge_Frame object;
     lv2_atom_forge_object(&forge_, &object, 0, host_.Map(LV2_PATCH__Get));
     lv2_atom_forge_pop(&forge_, &object);
     pendingGet_ = false;

@@ -94,7 +94,7 @@ TEST(LV2RealHosts, Lv2infoListsBothPluginsWithTheirPortsAndPresets) {
     EXPECT_NE(info.output.find("Maximum:     24.000000"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("octave-up"), std::string::npos) << info.output;
     std::vector<std::string> expected = symbols;
-    expected.insert(expected.end(), {"shift", "latency", "control"});
+    expected.insert(expected.end(), {"shift", "latency", "control", "notify"});
     for (const std::string& symbol : expected) {
       EXPECT_NE(info.output.find("Symbol:      " + symbol + "\n"), std::string::npos)
           << plugin << " " << symbol;
