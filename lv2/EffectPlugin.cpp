@@ -21,13 +21,13 @@ void EffectPlugin::ConnectPort(std::uint32_t port, void* data) noexcept {
     inputs_[port] = static_cast<const float*>(data);
   } else if (port < 2 * channels) {
     outputs_[port - channels] = static_cast<float*>(data);
-  } else if (port == 2 * channels) {
+  } else if (port == PortIndex::Shift(channels_)) {
     shift_ = static_cast<const float*>(data);
-  } else if (port == 2 * channels + 1) {
+  } else if (port == PortIndex::Latency(channels_)) {
     latency_ = static_cast<float*>(data);
-  } else if (port == 2 * channels + 2) {
+  } else if (port == PortIndex::Control(channels_)) {
     control_ = static_cast<const LV2_Atom_Sequence*>(data);
-  } else if (port == 2 * channels + 3) {
+  } else if (port == PortIndex::Notify(channels_)) {
     notify_ = static_cast<LV2_Atom_Sequence*>(data);
   }
 }

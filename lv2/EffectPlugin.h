@@ -14,6 +14,7 @@
 
 #include "EffectPreset.h"
 #include "Features.h"
+#include "PortIndex.h"
 #include "PresetInbox.h"
 #include "ShiftedCurve.h"
 #include "WorkerMessages.h"
@@ -36,9 +37,6 @@ class EffectPlugin {
   EffectPlugin(const EffectPlugin&) = delete;
   EffectPlugin& operator=(const EffectPlugin&) = delete;
 
-  static std::uint32_t PortCount(int channels) noexcept {
-    return 2 * static_cast<std::uint32_t>(channels) + 4;
-  }
   void ConnectPort(std::uint32_t port, void* data) noexcept;
   // [instantiation] A fresh stream, as OpenStream opens it.
   void Activate();

@@ -10,3 +10,5 @@
 #define VELTRANE_LV2_PRESET_XML_URI VELTRANE_LV2_URI "presetXml"
 // What the plug-in tells its UI when a preset sent or asked for does not go through (atom:String).
 #define VELTRANE_LV2_PRESET_ERROR_URI VELTRANE_LV2_URI "presetError"
+// The plug-ins' UI (ui:X11UI), in veltrane_ui.so.
+#define VELTRANE_LV2_UI_URI VELTRANE_LV2_URI "ui"

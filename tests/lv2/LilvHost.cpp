@@ -109,6 +109,12 @@ void TestInstance::SendPresetText(const std::string& text) { pendingText_ = text
 
 void TestInstance::SendPresetGet() { pendingGet_ = true; }
 
+void TestInstance::SendAtom(const void* atom, std::uint32_t size) {
+  const auto* bytes = static_cast<const std::uint8_t*>(atom);
+  pendingAtoms_.insert(pendingAtoms_.end(), bytes, bytes + size);
+  pendingAtoms_.resize((pendingAtoms_.size() + 7) / 8 * 8, 0);
+}
+
 void TestInstance::Run(std::vector<float*> channels, std::uint32_t frames) {
   for (int c = 0; c < channels_; ++c) std::copy_n(channels[c], frames, inputs_[c].data());
   RunPorts(frames);
@@ -163,6 +169,13 @@ void TestInstance::ForgeMessages() {
     lv2_atom_forge_pop(&forge_, &object);
     pendingGet_ = false;
   }
+  for (std::size_t at = 0; at < pendingAtoms_.size();) {
+    const auto* atom = reinterpret_cast<const LV2_Atom*>(pendingAtoms_.data() + at);
+    lv2_atom_forge_frame_time(&forge_, 0);
+    lv2_atom_forge_write(&forge_, atom, lv2_atom_total_size(atom));
+    at += (lv2_atom_total_size(atom) + 7) / 8 * 8;
+  }
+  pendingAtoms_.clear();
   lv2_atom_forge_pop(&forge_, &sequence);
 }
 
@@ -170,6 +183,8 @@ void TestInstance::KeepNotices() {
   if (notify_.empty()) return;
   const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*>(notify_.data());
   LV2_ATOM_SEQUENCE_FOREACH(sequence, event) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&event->body);
+    notifyAtoms_.emplace_back(bytes, bytes + lv2_atom_total_size(&event->body));
     if (event->body.type != host_.Map(LV2_ATOM__Object)) continue;
     const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
     if (object->body.otype != host_.Map(LV2_PATCH__Set)) continue;
@@ -185,6 +200,10 @@ void TestInstance::KeepNotices() {
 }
 
 std::vector<Notice> TestInstance::TakeNotices() { return std::exchange(notices_, {}); }
+
+std::vector<std::vector<std::uint8_t>> TestInstance::TakeNotifyAtoms() {
+  return std::exchange(notifyAtoms_, {});
+}
 
 void TestInstance::Settle() {
   float sample = 0.0f;

@@ -62,20 +62,24 @@ class TestInstance {
 
   int channels() const { return channels_; }
   void SetShift(float semitones) { shift_ = semitones; }
+  float shift() const { return shift_; }
   float latency() const { return latency_; }
   // Messages sent with the next block, in this order: a patch:Set of the preset file, a patch:Set of
   // the preset's text, a patch:Get of the preset.
   void SendPresetFile(const std::string& path);
   void SendPresetText(const std::string& text);
   void SendPresetGet();
+  // An atom a UI wrote for the control port (an event transfer), sent after those above.
+  void SendAtom(const void* atom, std::uint32_t size);
   // Runs one block of at most kMaxBlock frames of every channel, in place, and keeps what the plug-in
   // said on notify.
   void Run(std::vector<float*> channels, std::uint32_t frames);
   // Runs the plug-in on what its input buffers hold and hands it the worker's reply; nothing here
   // allocates, and what the plug-in says on notify is not kept.
   void RunPorts(std::uint32_t frames);
-  // What the plug-in said on notify since the last call.
+  // What the plug-in said on notify since the last call: read, and as the atoms a UI is given.
   std::vector<Notice> TakeNotices();
+  std::vector<std::vector<std::uint8_t>> TakeNotifyAtoms();
   // Empty blocks and the worker's jobs, on the caller's thread, until nothing is left to do.
   void Settle();
   float* input(int channel) { return inputs_[channel].data(); }
@@ -111,7 +115,9 @@ class TestInstance {
   std::string pendingPath_;
   std::string pendingText_;
   bool pendingGet_ = false;
+  std::vector<std::uint8_t> pendingAtoms_;  // whole atoms, each padded to 8 bytes
   std::vector<Notice> notices_;
+  std::vector<std::vector<std::uint8_t>> notifyAtoms_;
 
   LV2_Worker_Schedule schedule_{this, Schedule};
   LV2_Feature mapFeature_;
