@@ -16,7 +16,8 @@
 
 namespace {
 
-// GDI's 8-point font at 96 dots per inch is 11 pixels to the em.
+// The size at which the sans font's labels measure what the settings window's 8-point font measures
+// (four of its digits and a point across, 13 pixels high), so that both lay out the same plot.
 constexpr double kFontPixels = 11.0;
 // The dotted pen: three pixels drawn, three left, from the line's first pixel.
 constexpr int kDotOn = 3;
@@ -89,6 +90,11 @@ void DrawMarkers(cairo_t* cr, const veltrane::graph::CurveRaster& raster) {
 void CairoPainter::SetFont(cairo_t* cr) const {
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, kFontPixels);
+  // Measures independent of the surface drawn on: the layout is the same on screen and in an image.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
 }
 
 SIZE CairoPainter::Extent(cairo_t* cr, const std::wstring& text) const {
@@ -97,7 +103,7 @@ SIZE CairoPainter::Extent(cairo_t* cr, const std::wstring& text) const {
   cairo_text_extents(cr, Narrow(text).c_str(), &extents);
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
-  return SIZE{static_cast<LONG>(std::lround(extents.x_advance)),
+  return SIZE{static_cast<LONG>(std::ceil(extents.x_advance)),
               static_cast<LONG>(std::ceil(font.ascent + font.descent))};
 }
 
