@@ -426,7 +426,7 @@ TEST(LV2Plugin, TheNewestPresetTextSentIsTheOneLoaded) {
   const std::vector<float*> silence(2, &sample);
   instance.SendPresetText(text("mirror"));
   instance.Run(silence, 0);  // mirror goes to the worker
-  for (const std::string& name : {"octave-down", "fold-to-2k", "octave-up"}) {
+  for (const char* name : {"octave-down", "fold-to-2k", "octave-up"}) {
     instance.SendPresetText(text(name));
     instance.Run(silence, 0);
   }

@@ -8,12 +8,10 @@
 
 #include "../host/AudioFixtures.h"
 #include "LilvHost.h"
-#include "PresetTree.h"
 #include "PresetXmlFile.h"
+#include "ShownPreset.h"
 #include "UiHost.h"
 #include "XvfbDisplay.h"
-#include "plugin/PresetTransfer.h"
-#include "ui/CairoPainter.h"
 #include "ui/LogScaleBox.h"
 #include "ui/PlotMouse.h"
 #include "ui/PlotViewX11.h"
@@ -22,6 +20,7 @@ namespace {
 
 using veltrane::test::Channels;
 using veltrane::test::LilvHost;
+using veltrane::test::Shown;
 using veltrane::test::TestInstance;
 using veltrane::test::UiHost;
 
@@ -32,41 +31,6 @@ void NeedDisplay() { static veltrane::test::XvfbDisplay display; }
 std::string PresetFile(const std::string& name) {
   return veltrane::host::testing::ReadBytes(kPresets + "/" + name + ".xml");
 }
-
-// The map as the UI shows a preset's text, laid out in the plot window as the UI lays it out: where
-// to click, and what the edits should make of it.
-struct Shown {
-  veltrane::preset::PresetSettings settings;
-  CGraphDataMgr map;
-
-  explicit Shown(const std::string& text) {
-    veltrane::host::OwnedXmlTree tree = veltrane::host::LoadPresetXmlText(text, "test");
-    veltrane::plugin::LoadPresetInto(settings, map, veltrane::plugin::PresetLocation{.xmlNode = tree.root()});
-    const bool db = settings.isDB_Scale != 0;
-    ShowScale(map, db, settings);
-    StoreScale(map, db, settings);
-    if (map.IsEmpty()) map.AddCornerPoints();
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
-    cairo_t* cr = cairo_create(image);
-    CairoPainter().Layout(map, cr, RECT{2, 2, PlotViewX11::kPlotWidth - 2, PlotViewX11::kPlotHeight - 2});
-    cairo_destroy(cr);
-    cairo_surface_destroy(image);
-  }
-
-  std::string Text() const {
-    veltrane::host::OwnedXmlTree tree(veltrane::host::kPresetRootName);
-    veltrane::plugin::SavePresetFrom(settings, map, veltrane::plugin::PresetLocation{.xmlNode = tree.root()});
-    return veltrane::host::PresetXmlText(tree);
-  }
-
-  POINT PixelOf(int index) const { return {map.points().At(index).xPixel, map.points().At(index).yPixel}; }
-  POINT PixelAt(double x, double y) const {
-    POINT p;
-    map.ValueToPixelX(x, p.x);
-    map.ValueToPixelY(y, p.y);
-    return p;
-  }
-};
 
 std::uint32_t PixelOfPicture(cairo_surface_t* picture, POINT at) {
   const unsigned char* data = cairo_image_surface_get_data(picture);
