@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchCurves.h"
 #include "dsp/AlignedBuffer.h"
 #include "dsp/Fft.h"
 #include "dsp/MagnitudeRemap.h"
@@ -16,6 +17,9 @@
 
 namespace {
 
+using veltrane::bench::LoadCurve;
+using veltrane::bench::MonotoneCurve;
+using veltrane::bench::Noise;
 using veltrane::dsp::AlignedBuffer;
 using veltrane::dsp::SpectralStream;
 
@@ -24,17 +28,6 @@ struct Engine {
   CGraphDataMgr map;
   SpectralStream stream{map};
 };
-
-// A monotone curve of `count` points from (10, 10) bending down to (22050, 17642): every output bin
-// draws from another bin, so each frame really moves peaks.
-std::vector<CurvePoint> MonotoneCurve(int count) {
-  std::vector<CurvePoint> curve;
-  for (int k = 0; k < count; ++k) {
-    const double t = static_cast<double>(k) / (count - 1);
-    curve.push_back({10.0 + 22040.0 * t, 10.0 + 17632.0 * std::pow(t, 1.3)});
-  }
-  return curve;
-}
 
 // Curves of the most points the map holds that fold, each output frequency drawn from several sources.
 // A zigzag: x evenly spaced, y at random over the whole range.
@@ -67,27 +60,8 @@ std::vector<CurvePoint> MirroredCurve() {
   return curve;
 }
 
-void LoadCurve(CGraphDataMgr& map, const std::vector<CurvePoint>& curve) {
-  map.SetScaleFlags(false, false);
-  const auto [low, high] = std::minmax_element(
-      curve.begin(), curve.end(), [](const auto& a, const auto& b) { return a.yLinear < b.yLinear; });
-  map.SetRange(curve.front().xLinear, curve.back().xLinear, low->yLinear, high->yLinear);
-  PointArrayBlock block;
-  block.Resize(curve.size());
-  for (std::size_t k = 0; k < curve.size(); ++k) block.At(k) = {curve[k].xLinear, curve[k].yLinear};
-  map.ImportPoints(block);
-}
-
 // The fastest repetition: on a shared machine the one least disturbed by others.
 double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
-std::vector<float> Noise(std::size_t count, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
-  std::vector<float> out(count);
-  for (float& s : out) s = sample(random);
-  return out;
-}
 
 void BM_FftPairFloor(benchmark::State& state) {
   // FFTW's two transforms alone, on three arrays as a hop uses them: the frame stays, the spectrum is

@@ -10,7 +10,8 @@ namespace veltrane::lv2 {
 EffectPlugin::EffectPlugin(int channels, double sampleRate, const LV2_Feature* const* features)
     : channels_(channels),
       sampleRate_(static_cast<std::int32_t>(std::lround(sampleRate))),
-      features_(features) {
+      features_(features),
+      preset_(0.5 * sampleRate_) {
   for (int c = 0; c < channels_; ++c) pieces_[c].resize(kPieceFrames);
   if (features_.CanMap()) lv2_atom_forge_init(&forge_, features_.map);
 }
@@ -32,17 +33,44 @@ void EffectPlugin::ConnectPort(std::uint32_t port, void* data) noexcept {
   }
 }
 
-void EffectPlugin::Activate() { plugin::SetUpEffectStream(stream_, sampleRate_, channels_); }
+void EffectPlugin::Activate() {
+  requestedShift_ = ShiftedCurve::Clamped(shift_ != nullptr ? *shift_ : 0.0f);
+  wantedShift_.store(requestedShift_);
+  curve_.SetShift(requestedShift_);
+  plugin::SetUpEffectStream(stream_, sampleRate_, channels_);
+}
 
 void EffectPlugin::Run(std::uint32_t frames) noexcept {
   if (latency_ != nullptr) *latency_ = static_cast<float>(plugin::LatencyOf(plugin::kFrameLength));
-  curve_.SetShift(shift_ != nullptr ? *shift_ : 0.0f);
+  RequestShift(shift_ != nullptr ? *shift_ : 0.0f);
   TakeMessages();
   ScheduleJobs();
   Notify();
   for (std::uint32_t done = 0; done < frames; done += kPieceFrames) {
     Process(done, std::min(kPieceFrames, frames - done));
   }
+}
+
+void EffectPlugin::RequestShift(float semitones) noexcept {
+  const float shift = ShiftedCurve::Clamped(semitones);
+  if (shift == requestedShift_) return;
+  if (features_.worker == nullptr) {
+    curve_.SetShift(shift);
+    requestedShift_ = shift;
+    return;
+  }
+  // The worker clears the flag before it reads the newest Shift, so a Shift stored here after that
+  // read finds the flag clear and sends a job of its own.
+  wantedShift_.store(shift);
+  if (!shiftJobPending_.exchange(true)) {
+    static constexpr LV2_Atom kShiftJob{0, 0};
+    if (features_.worker->schedule_work(features_.worker->handle, sizeof kShiftJob, &kShiftJob) !=
+        LV2_WORKER_SUCCESS) {
+      shiftJobPending_.store(false);
+      return;  // asked again by the next run
+    }
+  }
+  requestedShift_ = shift;
 }
 
 void EffectPlugin::Process(std::uint32_t offset, std::uint32_t frames) noexcept {

@@ -25,6 +25,13 @@ namespace veltrane::lv2 {
 // One instance of the mono or the stereo plug-in: the preset, the shift on its curve and the stream
 // reading the shifted curve. Ports: the audio inputs, the audio outputs, then Shift, the latency, the
 // control input (patch messages from the host and the UI) and the notify output (to the UI).
+//
+// Threads: the audio thread only runs hops with the newest remap plan offered (PlanHandOver.h). Every
+// new curve is planned on the thread that brings it: the worker for a preset file and for a new Shift,
+// which run asks of the worker, the host's thread for a restored state (which may meet run) and for
+// a Shift set before activating. Without a worker, which only offline hosts leave out, run plans a
+// new Shift itself. A preset text from the UI is loaded, and the answer to its question written, by
+// the worker too; its replies come back to the audio thread, which sends the UI what it is to know.
 class EffectPlugin {
  public:
   static constexpr int kMaxChannels = 2;
@@ -38,19 +45,20 @@ class EffectPlugin {
   EffectPlugin& operator=(const EffectPlugin&) = delete;
 
   void ConnectPort(std::uint32_t port, void* data) noexcept;
-  // [instantiation] A fresh stream, as OpenStream opens it.
+  // [instantiation] A fresh stream, as OpenStream opens it, planned with the Shift the port holds.
   void Activate();
   // [audio] Allocates nothing, waits for no lock and touches no file: a preset file or text sent in a
-  // message, and a question for the preset, go to the worker; what it found goes out on notify; the
-  // curve and the shift are taken at the next hop.
+  // message, a question for the preset and a new Shift go to the worker; what the UI is to know goes
+  // out on notify; each new curve is heard from the next hop after its plan is ready.
   void Run(std::uint32_t frames) noexcept;
 
-  // [worker] Does one job the audio thread scheduled (a WorkJob) and replies (a WorkReply).
+  // [worker] One job of run's, an atom (WorkerMessages.h); a job about the preset replies.
   LV2_Worker_Status Work(LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle handle,
                          const void* data, std::uint32_t size) noexcept;
   // [audio] The worker's reply, taken on the audio thread; sent on to the UI by the next Run.
   LV2_Worker_Status TakeReply(const void* data, std::uint32_t size) noexcept;
-  // [state] The preset as one property, the XML text of a veltrane-host preset file.
+  // [state] The preset as one property, the XML text of a veltrane-host preset file. Restore may run
+  // beside run.
   LV2_State_Status Save(LV2_State_Store_Function store, LV2_State_Handle handle) noexcept;
   LV2_State_Status Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) noexcept;
 
@@ -64,6 +72,7 @@ class EffectPlugin {
   void ScheduleJobs() noexcept;
   void Notify() noexcept;
   void Report(std::string_view message) noexcept;
+  void RequestShift(float semitones) noexcept;
   void Process(std::uint32_t offset, std::uint32_t frames) noexcept;
   WorkReply LoadPresetFile(std::string_view path) noexcept;
   WorkReply LoadPresetText(int buffer) noexcept;
@@ -73,8 +82,14 @@ class EffectPlugin {
   const std::int32_t sampleRate_;
   Features features_;
   EffectPreset preset_;
-  ShiftedCurve curve_{preset_.map()};
+  ShiftedCurve curve_{preset_.curve()};
   dsp::SpectralStream stream_{curve_};  // declared after the curve it reads
+
+  // The Shift run last asked for [audio], and for the worker the newest one and whether a job to plan
+  // it is on its way: at most one, which plans whatever is newest when it runs.
+  float requestedShift_ = 0.0f;
+  std::atomic<float> wantedShift_{0.0f};
+  std::atomic<bool> shiftJobPending_{false};
 
   std::array<const float*, kMaxChannels> inputs_{};
   std::array<float*, kMaxChannels> outputs_{};

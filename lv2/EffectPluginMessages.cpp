@@ -48,17 +48,10 @@ void EffectPlugin::TakeSet(const LV2_Atom_Object& object) noexcept {
   if (property == nullptr || property->type != features_.atomUrid || value == nullptr) return;
   const LV2_URID key = reinterpret_cast<const LV2_Atom_URID*>(property)->body;
   if (key == features_.presetFile && value->type == features_.atomPath) {
-    // The host copies the job, path included, into the worker's queue.
-    std::array<std::uint8_t, sizeof(WorkJob) + 4096> job{};
-    const WorkJob header{WorkKind::PresetFile, -1};
-    if (features_.worker == nullptr) return;
-    if (value->size > job.size() - sizeof header) {
-      Report("veltrane: the preset file's path is too long");
-      return;
+    // The host copies the path's atom into the worker's queue; without a worker no file is read.
+    if (features_.worker != nullptr) {
+      features_.worker->schedule_work(features_.worker->handle, lv2_atom_total_size(value), value);
     }
-    std::memcpy(job.data(), &header, sizeof header);
-    std::memcpy(job.data() + sizeof header, LV2_ATOM_BODY_CONST(value), value->size);
-    features_.worker->schedule_work(features_.worker->handle, sizeof header + value->size, job.data());
   } else if (key == features_.presetXml) {
     if (value->type != features_.atomString) {
       Report("veltrane: a preset sent must be an atom:String holding its XML text");
@@ -73,16 +66,16 @@ void EffectPlugin::TakeSet(const LV2_Atom_Object& object) noexcept {
 
 void EffectPlugin::ScheduleJobs() noexcept {
   if (features_.worker == nullptr) return;
-  const auto schedule = [this](const WorkJob& job) {
-    return features_.worker->schedule_work(features_.worker->handle, sizeof job, &job) == LV2_WORKER_SUCCESS;
+  const auto schedule = [this](const void* job, std::uint32_t size) {
+    return features_.worker->schedule_work(features_.worker->handle, size, job) == LV2_WORKER_SUCCESS;
   };
   if (inbox_.CanHandOver()) {
-    const int buffer = inbox_.HandOver();
-    if (!schedule(WorkJob{WorkKind::PresetText, buffer})) inbox_.TakeBack();
+    const LV2_Atom_Int job{{sizeof(std::int32_t), features_.atomInt}, inbox_.HandOver()};
+    if (!schedule(&job, sizeof job)) inbox_.TakeBack();
   }
   // A text on its way is loaded first, so the answer holds it.
-  if (answerWanted_ && answer_ == Answer::None && !inbox_.CanHandOver() &&
-      schedule(WorkJob{WorkKind::Answer, -1})) {
+  const LV2_Atom answer{0, features_.patchGet};
+  if (answerWanted_ && answer_ == Answer::None && !inbox_.CanHandOver() && schedule(&answer, sizeof answer)) {
     answerWanted_ = false;
     answer_ = Answer::Asked;
   }

@@ -1,5 +1,5 @@
 // The preset side of the plug-in: the worker's jobs (preset files, preset texts, the answer with the
-// preset) and the state.
+// preset, a new Shift to plan) and the state.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -24,24 +24,24 @@ WorkReply Refused(WorkKind kind, const char* what, const char* why) noexcept {
 
 LV2_Worker_Status EffectPlugin::Work(LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle handle,
                                      const void* data, std::uint32_t size) noexcept {
-  WorkJob job{};
-  if (size < sizeof job) return LV2_WORKER_ERR_UNKNOWN;
-  std::memcpy(&job, data, sizeof job);
+  LV2_Atom job{};
+  if (data == nullptr || size < sizeof job) return LV2_WORKER_ERR_UNKNOWN;
+  std::memcpy(&job, data, sizeof job);  // the host's copy need not be aligned for an atom
+  if (job.size > size - sizeof job) return LV2_WORKER_ERR_UNKNOWN;
+  const char* body = static_cast<const char*>(data) + sizeof job;
   WorkReply reply{};
-  switch (job.kind) {
-    case WorkKind::PresetFile: {
-      const char* path = static_cast<const char*>(data) + sizeof job;
-      reply = LoadPresetFile({path, strnlen(path, size - sizeof job)});
-      break;
-    }
-    case WorkKind::PresetText:
-      reply = LoadPresetText(job.buffer);
-      break;
-    case WorkKind::Answer:
-      reply = WriteAnswer();
-      break;
-    default:
-      return LV2_WORKER_ERR_UNKNOWN;
+  if (features_.CanMap() && job.type == features_.atomPath) {
+    reply = LoadPresetFile({body, strnlen(body, job.size)});
+  } else if (features_.CanMap() && job.type == features_.atomInt && job.size == sizeof(std::int32_t)) {
+    std::int32_t buffer = 0;
+    std::memcpy(&buffer, body, sizeof buffer);
+    reply = LoadPresetText(buffer);
+  } else if (features_.CanMap() && job.type == features_.patchGet) {
+    reply = WriteAnswer();
+  } else {
+    shiftJobPending_.store(false);
+    curve_.SetShift(wantedShift_.load());
+    return LV2_WORKER_SUCCESS;
   }
   if (!reply.done) lv2_log_error(&features_.logger, "%s\n", reply.message.data());
   respond(handle, ReplySize(strnlen(reply.message.data(), reply.message.size())), &reply);

@@ -5,7 +5,12 @@
 
 namespace veltrane::lv2 {
 
-EffectPreset::EffectPreset() { plugin::LoadPresetInto(settings_, map_, plugin::PresetLocation{}); }
+EffectPreset::EffectPreset(double nyquist) {
+  host::PresetValues defaults;
+  defaults.Right = nyquist;
+  defaults.Top = nyquist;
+  Load(*host::BuildPresetTree(defaults).root());
+}
 
 void EffectPreset::Load(enXml& root) {
   preset::PresetSettings settings;

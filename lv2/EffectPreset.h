@@ -11,10 +11,12 @@ namespace veltrane::lv2 {
 
 // The plug-in's preset: the nine settings and the map whose curve the stream reads. Loads and saves
 // come from the worker and from the host's state calls, which may meet; they take a lock of their own,
-// which the audio thread never takes. It reads only the map's curve, without waiting (TryCopyCurve).
+// which the audio thread never takes, and each load's thread plans the new curve for the stream.
 class EffectPreset {
  public:
-  EffectPreset();  // the default preset, as an instance of the module holds without a stored one
+  // The module's default preset with its axes, and so the identity curve, up to the Nyquist
+  // frequency given: at any rate, a plug-in with no preset chosen moves nothing.
+  explicit EffectPreset(double nyquist);
   EffectPreset(const EffectPreset&) = delete;
   EffectPreset& operator=(const EffectPreset&) = delete;
 
@@ -24,7 +26,8 @@ class EffectPreset {
   // [worker, main-thread] The preset as the module's XML store writes it.
   host::OwnedXmlTree Save() const;
 
-  const CGraphDataMgr& map() const noexcept { return map_; }
+  // [instantiation] The map's curve, for the stream.
+  CurveSource& curve() noexcept { return map_; }
 
  private:
   mutable std::mutex mutex_;

@@ -20,6 +20,7 @@ Features::Features(const LV2_Feature* const* features) noexcept {
   lv2_log_logger_init(&logger, map, log);
   if (map == nullptr) return;
   atomBlank = map->map(map->handle, LV2_ATOM__Blank);
+  atomInt = map->map(map->handle, LV2_ATOM__Int);
   atomObject = map->map(map->handle, LV2_ATOM__Object);
   atomPath = map->map(map->handle, LV2_ATOM__Path);
   atomString = map->map(map->handle, LV2_ATOM__String);

@@ -20,6 +20,7 @@ struct Features {
   LV2_Worker_Schedule* worker = nullptr;
   LV2_Log_Logger logger{};
   LV2_URID atomBlank = 0;
+  LV2_URID atomInt = 0;
   LV2_URID atomObject = 0;
   LV2_URID atomPath = 0;
   LV2_URID atomString = 0;

@@ -1,6 +1,7 @@
-# veltrane_lv2_presets(MANIFEST PRESET_DIR BUNDLE): each PRESET_DIR/NAME.xml as the LV2 preset
-# urn:veltrane:preset:NAME of both plug-ins, its state the file's text unchanged, Shift at 0; writes
-# BUNDLE/presets.ttl, and BUNDLE/manifest.ttl as MANIFEST with the presets added.
+# veltrane_lv2_presets(MANIFEST PRESET_DIR BUNDLE): each PRESET_DIR/NAME.xml as the LV2 presets
+# urn:veltrane:preset:mono:NAME and urn:veltrane:preset:stereo:NAME, one for each plug-in (a host keeps
+# one plug-in per preset), their state the file's text unchanged, Shift at 0; writes BUNDLE/presets.ttl,
+# and BUNDLE/manifest.ttl as MANIFEST with the presets added.
 function(veltrane_lv2_presets manifest_source preset_dir bundle)
   file(GLOB files ${preset_dir}/*.xml)
   list(SORT files)
@@ -19,16 +20,17 @@ function(veltrane_lv2_presets manifest_source preset_dir bundle)
     file(READ ${file} text)
     string(REPLACE "\\" "\\\\" text "${text}")
     string(REPLACE "\"" "\\\"" text "${text}")
-    string(APPEND manifest "
-<urn:veltrane:preset:${name}>
+    foreach(plugin mono stereo)
+      string(APPEND manifest "
+<urn:veltrane:preset:${plugin}:${name}>
     a pset:Preset ;
-    lv2:appliesTo vt:mono , vt:stereo ;
+    lv2:appliesTo vt:${plugin} ;
     rdfs:seeAlso <presets.ttl> .
 ")
-    string(APPEND presets "
-<urn:veltrane:preset:${name}>
+      string(APPEND presets "
+<urn:veltrane:preset:${plugin}:${name}>
     a pset:Preset ;
-    lv2:appliesTo vt:mono , vt:stereo ;
+    lv2:appliesTo vt:${plugin} ;
     rdfs:label \"${name}\" ;
     lv2:port [
         lv2:symbol \"shift\" ;
@@ -38,6 +40,7 @@ function(veltrane_lv2_presets manifest_source preset_dir bundle)
         vt:presetXml \"\"\"${text}\"\"\"
     ] .
 ")
+    endforeach()
   endforeach()
   file(WRITE ${bundle}/presets.ttl "${presets}")
   file(WRITE ${bundle}/manifest.ttl "${manifest}")

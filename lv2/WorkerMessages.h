@@ -8,17 +8,11 @@ namespace veltrane::lv2 {
 
 // What the audio thread asks of the worker and what the worker answers, as plain bytes through the
 // host's worker queue. Both are small: a preset text stays in the plug-in's own buffers.
-enum class WorkKind : std::uint8_t {
-  PresetFile,  // load the preset file whose path follows the job
-  PresetText,  // load the text of the inbox buffer the job names
-  Answer,      // write the preset held as text, for the UI
-};
-
-struct WorkJob {
-  WorkKind kind;
-  std::int32_t buffer;  // PresetText: the inbox buffer
-  // PresetFile: the path and its terminator follow.
-};
+//
+// A job is an atom: an atom:Path, the preset file to load; an atom:Int, the inbox buffer whose text
+// to load (PresetInbox.h); an empty atom typed patch:Get, the preset to write as text for the UI; an
+// empty atom of type 0, a new Shift to plan. Each but the last replies with a WorkReply.
+enum class WorkKind : std::uint8_t { PresetFile, PresetText, Answer };
 
 struct WorkReply {
   static constexpr std::size_t kMaxMessage = 240;

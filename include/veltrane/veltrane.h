@@ -15,8 +15,10 @@
  *   [main-thread]  the host's control thread; never concurrently with another call on the same instance;
  *   [audio-thread] the thread that streams; never concurrently with OpenStream, CloseStream,
  *                  LoadPreset or Free on the same instance. ProcessStream performs no allocation,
- *                  no blocking lock, no I/O and no logging; the settings window may edit the curve
- *                  meanwhile, and the edit is heard from the next hop of 512 samples or the one after.
+ *                  no blocking lock, no I/O and no logging, and no work that grows with the curve;
+ *                  the settings window may edit the curve meanwhile: its thread works out the new
+ *                  curve's remap before the edit returns, and the edit is heard from the next hop
+ *                  of 512 samples.
  *
  * Order a host keeps:
  *   1. PlugInInfo at any time, also before any instance exists.

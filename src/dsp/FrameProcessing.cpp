@@ -14,8 +14,7 @@ constexpr float kOutputScale = 0.5f;
 }  // namespace
 
 void SpectralStream::ProcessHop(float* const* hop) noexcept {
-  if (curveSource_.TryCopyCurve(curve.data(), curveCount, curveVersion))
-    remapPlan.Build(curve.data(), curveCount);
+  plans_.TakeNewest();
   // The new hop takes the place of the oldest one, so nothing else moves.
   const std::uint32_t hopsPerFrame = (fftLength + hopSize - 1) / hopSize;
   for (int c = 0; c < streamChannels; ++c) {

@@ -29,7 +29,8 @@ class RemapPlan {
   void Prepare(double binWidth, int binCount, const FrameKernels& kernels = FrameKernelsForThisCpu());
   void Release() noexcept;
 
-  // [audio-thread] Plans for the curve; allocates nothing, and reads the points only here.
+  // Plans for the curve: in a stream off the audio thread (PlanHandOver.h). Allocates nothing, and
+  // reads the points only here.
   void Build(const CurvePoint* points, std::uint16_t count) noexcept;
 
   // [audio-thread] G (binCount floats) from the magnitudes M, which are not negative.

@@ -9,7 +9,7 @@ void SpectralStream::RemapSpectrum(const float* input, float* output) noexcept {
   const int tail = blocks * kKernelBlock;
   frameKernels->magnitudes(input, M, blocks);
   Magnitudes(input + 2 * tail, M + tail, binCount - tail);
-  remapPlan.Apply(M, G);
+  plans_.InUse().Apply(M, G);
   // Each output bin: the input's unit phase factor times its new magnitude; a bin of magnitude 0 has
   // the factor +0.
   frameKernels->rephase(input, M, G, output, blocks);

@@ -7,27 +7,28 @@
 #include "dsp/AlignedBuffer.h"
 #include "dsp/Fft.h"
 #include "dsp/FrameKernels.h"
-#include "dsp/RemapPlan.h"
-#include "graph/CurvePoint.h"
+#include "dsp/PlanHandOver.h"
 #include "graph/CurveSource.h"
 
 namespace veltrane::dsp {
 
 // The audio stream of one effect instance: its geometry, windows, FIFOs, frames and overlap-add sums,
-// the FFT plans and kernels it runs with, and its own copy of the curve with the remap plan worked
-// out from it. The curve comes from a CurveSource, read without waiting at the start of every hop.
+// the FFT plans and kernels it runs with, and the remap plans of its curve. The curve comes from a
+// CurveSource: each change is planned on the thread that made it (PlanHandOver.h), and the newest plan
+// is taken without waiting at the start of every hop.
 class SpectralStream {
  public:
   static constexpr int kMaxChannels = 8;
   using Buffer = AlignedBuffer<float>;
   using ChannelBuffers = std::array<Buffer, kMaxChannels>;
 
-  explicit SpectralStream(const CurveSource& curveSource) noexcept : curveSource_(curveSource) {}
+  // [main-thread] Listens to the source's changes from now on, until destroyed.
+  explicit SpectralStream(CurveSource& curveSource) noexcept : plans_(curveSource) {}
   SpectralStream(const SpectralStream&) = delete;
   SpectralStream& operator=(const SpectralStream&) = delete;
 
   // Stream set-up [main-thread]. A channel count outside 1..8, or memory that cannot be obtained,
-  // leaves no stream open (every buffer released).
+  // leaves no stream open (every buffer released). The curve as it is is planned here, for the first hop.
   void SetUpStream(std::int32_t sampleRate, std::int32_t channelCount, std::uint8_t synthesisDivisor,
                    std::uint32_t frameLength, std::uint8_t overlapRequest);
   static void BuildHannWindow(Buffer& window, std::uint32_t length);
@@ -35,7 +36,7 @@ class SpectralStream {
   void ReleaseStreamBuffers() noexcept;
   // True from a successful SetUpStream until the buffers are released.
   bool StreamIsOpen() const noexcept;
-  // [main-thread] The next hop is processed as the first of a stream, with the curve read afresh.
+  // [main-thread] The next hop is processed as the first of a stream.
   void Restart() noexcept;
 
   // Block exchange and frame processing [audio-thread]: no allocation, no lock waited on.
@@ -45,7 +46,7 @@ class SpectralStream {
   void ExchangeSamples(float* const* channels, std::ptrdiff_t channelCount,
                        std::uint32_t frameCount) noexcept;
   // hop[c]: hopSize samples of channel c, which replace the oldest of its analysis frame and are
-  // replaced in turn by the hop's output.
+  // replaced in turn by the hop's output. The hop first takes the newest plan of the curve offered.
   void ProcessHop(float* const* hop) noexcept;
   void OverlapAddFrames(int channelCount) noexcept;
   // Windows the fftLength samples into frame (N + 2 floats) and leaves the windowed resynthesised
@@ -91,18 +92,15 @@ class SpectralStream {
   Buffer newMagnitudes;
   Buffer outSpectrum;  // binCount (real, imaginary) pairs
 
-  // The shared FFT plans and the per-bin kernels for this CPU; the audio thread's own copy of the
-  // curve, refreshed at the start of a hop when the source is free and has changed, and the remap
-  // plan worked out from it.
+  // The shared FFT plans and the per-bin kernels for this CPU.
   const FftPlans* fftPlans = nullptr;
   const FrameKernels* frameKernels = nullptr;
-  AlignedBuffer<CurvePoint> curve;
-  std::uint16_t curveCount = 0;
-  std::uint64_t curveVersion = 0;
-  RemapPlan remapPlan;
+
+  // [audio-thread] The version of the curve whose plan the hops use.
+  std::uint64_t CurveVersionInUse() const noexcept { return plans_.VersionInUse(); }
 
  private:
-  const CurveSource& curveSource_;
+  PlanHandOver plans_;
 };
 
 }  // namespace veltrane::dsp

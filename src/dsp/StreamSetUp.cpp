@@ -52,11 +52,8 @@ void SpectralStream::SetUpStream(std::int32_t sampleRate, std::int32_t channelCo
     outSpectrum.Resize(2 * static_cast<std::size_t>(binCount));
     inSpectrum.Resize(2 * static_cast<std::size_t>(binCount));
     fftPlans = &FftPlansFor(fftOrder);
-    curve.Resize(kMaxCurvePoints);
-    curveSource_.CopyCurve(curve.data(), curveCount, curveVersion);
     frameKernels = &FrameKernelsForThisCpu();
-    remapPlan.Prepare(binWidth, binCount, *frameKernels);
-    remapPlan.Build(curve.data(), curveCount);
+    plans_.Open(binWidth, binCount, *frameKernels);
   } catch (const std::bad_alloc&) {
     ReleaseStreamBuffers();
     streamChannels = 0;
@@ -90,18 +87,13 @@ void SpectralStream::ReleaseStreamBuffers() noexcept {
   synthesisWindow.Release();
   analysisWindow.Release();
   inSpectrum.Release();
-  curve.Release();
-  curveCount = 0;
-  remapPlan.Release();
+  plans_.Close();
 }
 
 bool SpectralStream::StreamIsOpen() const noexcept {
   return !outSpectrum.empty() && streamChannels >= 1 && streamChannels <= kMaxChannels && fftPlans != nullptr;
 }
 
-void SpectralStream::Restart() noexcept {
-  firstFrame = true;
-  curveVersion = 0;  // no version of a curve is 0: the next hop copies it
-}
+void SpectralStream::Restart() noexcept { firstFrame = true; }
 
 }  // namespace veltrane::dsp

@@ -17,28 +17,45 @@ CGraphDataMgr::CGraphDataMgr() {
 
 CGraphDataMgr::~CGraphDataMgr() = default;
 
-bool CGraphDataMgr::TryCopyCurve(CurvePoint* out, std::uint16_t& count,
-                                 std::uint64_t& version) const noexcept {
-  if (!mutex_.try_lock()) return false;
-  const Lock lock(mutex_, std::adopt_lock);
-  if (version == curveVersion_) return false;
+CGraphDataMgr::Lock::Lock(const CGraphDataMgr& map) : map_(map) {
+  map_.mutex_.lock();
+  ++map_.lockDepth_;
+}
+
+CGraphDataMgr::Lock::Lock(const CGraphDataMgr& map, std::adopt_lock_t) noexcept : map_(map) {
+  ++map_.lockDepth_;
+}
+
+CGraphDataMgr::Lock::~Lock() {
+  CurveListener* told = nullptr;
+  if (--map_.lockDepth_ == 0 && map_.toldVersion_ != map_.curveVersion_) {
+    map_.toldVersion_ = map_.curveVersion_;
+    told = map_.listener_;
+  }
+  map_.mutex_.unlock();
+  if (told != nullptr) told->CurveChanged();
+}
+
+void CGraphDataMgr::CopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const {
+  const Lock lock(*this);
   const std::uint16_t n = points_.Count();
   const GraphPoint* records = points_.Data();
   for (std::uint16_t i = 0; i < n; ++i) out[i] = CurvePoint{records[i].xLinear, records[i].yLinear};
   count = n;
   version = curveVersion_;
-  return true;
 }
 
-void CGraphDataMgr::CopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const {
-  const Lock lock(mutex_);
-  version = 0;
-  TryCopyCurve(out, count, version);  // the lock is ours and recursive, and version 0 always copies
+void CGraphDataMgr::SetCurveListener(CurveListener* listener) noexcept {
+  const std::lock_guard<std::recursive_mutex> lock(mutex_);
+  listener_ = listener;
+  toldVersion_ = curveVersion_;  // the curve as it is now is the listener's to copy
 }
 
 void CGraphDataMgr::CopyFrom(const CGraphDataMgr& source) {
   if (&source == this) return;
-  const std::scoped_lock lock(mutex_, source.mutex_);
+  std::lock(mutex_, source.mutex_);
+  const Lock lock(*this, std::adopt_lock);
+  const std::lock_guard<std::recursive_mutex> sourceLock(source.mutex_, std::adopt_lock);
   points_.Assign(source.points_);
   NoteCurveChange();
   logX = source.logX;
@@ -146,7 +163,7 @@ void CGraphDataMgr::StorePoint(std::size_t index, const GraphPoint& point) {
   // A pixel of a plot whose scale is not finite (a range end beyond the double range after a scale
   // switch) may have no value: the point then stays where it is, as an import refuses such a pair.
   if (std::isnan(point.x) || std::isnan(point.y)) return;
-  const Lock lock(mutex_);
+  const Lock lock(*this);
   points_.At(index) = point;
   NoteCurveChange();
 }

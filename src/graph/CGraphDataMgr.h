@@ -17,8 +17,9 @@ class CDC;
 
 // The frequency map: the sorted curve of points, the axes' ranges and scale modes, and what the editor
 // needs to draw and edit it. Threads: the editor's thread owns everything except the curve copy; the
-// points are changed only by the map's own operations, each holding the map's mutex, and the audio
-// thread copies the curve with TryCopyCurve, which never waits.
+// points are changed only by the map's own operations, each holding the map's mutex, and once an edit
+// has changed the curve and let the mutex go, its thread tells the curve's listener. The audio thread
+// never touches the map.
 class CGraphDataMgr : public CurveSource {
  public:
   static constexpr std::size_t kMaxPoints = GraphPointList::kMaxCount;
@@ -28,10 +29,10 @@ class CGraphDataMgr : public CurveSource {
   CGraphDataMgr(const CGraphDataMgr&) = delete;
   CGraphDataMgr& operator=(const CGraphDataMgr&) = delete;
 
-  // The curve for the audio engine (CurveSource.h): TryCopyCurve [audio-thread] never waits for an
-  // edit; CopyCurve [main-thread] does.
-  bool TryCopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const noexcept override;
+  // The curve for the audio engine (CurveSource.h) [any thread but the audio thread]: CopyCurve waits
+  // for an edit; the listener is told after each edit that changed the curve, on the edit's thread.
   void CopyCurve(CurvePoint* out, std::uint16_t& count, std::uint64_t& version) const override;
+  void SetCurveListener(CurveListener* listener) noexcept override;
 
   // [main-thread] The points; read-only, since only the map's operations may change them, under its mutex.
   const GraphPointList& points() const noexcept { return points_; }
@@ -144,7 +145,19 @@ class CGraphDataMgr : public CurveSource {
   double yLabelScale = 100.0;
 
  private:
-  using Lock = std::lock_guard<std::recursive_mutex>;
+  // The mutex, held by every operation on the points. The outermost hold, as it ends, tells the
+  // listener of a changed curve, with the mutex already free: an edit built from edits tells it once.
+  class Lock {
+   public:
+    explicit Lock(const CGraphDataMgr& map);
+    Lock(const CGraphDataMgr& map, std::adopt_lock_t) noexcept;
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+   private:
+    const CGraphDataMgr& map_;
+  };
 
   // Under the mutex: the points' Hz values changed.
   void NoteCurveChange() noexcept { ++curveVersion_; }
@@ -156,5 +169,8 @@ class CGraphDataMgr : public CurveSource {
   GraphPointList points_;
   // Recursive, since edits are built from other edits (a scale switch imports, an import inserts).
   mutable std::recursive_mutex mutex_;
+  mutable int lockDepth_ = 0;
   std::uint64_t curveVersion_ = 1;
+  mutable std::uint64_t toldVersion_ = 1;  // the version the listener was last told of
+  CurveListener* listener_ = nullptr;
 };

@@ -40,7 +40,7 @@ int CGraphDataMgr::HitTest(POINT& pixel) const noexcept {
 
 void CGraphDataMgr::DeletePoint(int index) {
   if (index <= 0 || index >= static_cast<int>(points_.Count()) - 1) return;
-  const Lock lock(mutex_);
+  const Lock lock(*this);
   points_.RemoveAt(index, 1);
   NoteCurveChange();
   curveChanged = true;

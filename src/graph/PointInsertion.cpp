@@ -11,7 +11,7 @@ int CGraphDataMgr::InsertPoint(GraphPoint& p) {
   // A full list refuses before asking: the 16-bit count must not wrap.
   if (points_.Count() >= kMaxPoints) return -1;
   if (confirmAdd && !veltrane::framework::AskYesNo(L"Add new point ?", L"Qwery")) return -1;
-  const Lock lock(mutex_);
+  const Lock lock(*this);
   curveChanged = true;
   ComputeLinear(p);
   const int n = points_.Count();
@@ -59,7 +59,7 @@ void CGraphDataMgr::ClampToRange(GraphPoint& p) const noexcept {
 }
 
 void CGraphDataMgr::AddCornerPoints() {
-  const Lock lock(mutex_);
+  const Lock lock(*this);
   const bool ask = confirmAdd;
   confirmAdd = false;
   GraphPoint lowerLeft = {xMin, yMin, 0.0, 0.0, plot.left, plot.bottom};
@@ -70,7 +70,7 @@ void CGraphDataMgr::AddCornerPoints() {
 }
 
 void CGraphDataMgr::ExportPoints(PointArrayBlock& out) const {
-  const Lock lock(mutex_);
+  const Lock lock(*this);
   const std::size_t n = points_.Count();
   out.Resize(n);
   for (std::size_t i = 0; i < n; ++i) out.At(i) = PointArrayBlock::Pair{points_.At(i).x, points_.At(i).y};
@@ -88,7 +88,7 @@ bool CGraphDataMgr::MakeImportPoint(const PointArrayBlock::Pair& pair, GraphPoin
 }
 
 void CGraphDataMgr::ImportPoints(const PointArrayBlock& in) {
-  const Lock lock(mutex_);
+  const Lock lock(*this);
   if (in.Count() < 2) {
     AddCornerPoints();
     return;

@@ -19,7 +19,7 @@ void CGraphDataMgr::ConvertRangeScale(bool newLogX, bool newLogY, double& newXMi
 void CGraphDataMgr::SetScaleMode(bool newLogX, bool newLogY) {
   if (newLogX == logX && newLogY == logY) return;
   // One hold of the map for the whole switch: the audio thread never sees the half-converted curve.
-  const Lock lock(mutex_);
+  const Lock lock(*this);
   PointArrayBlock block;
   ExportPoints(block);
   points_.RemoveAt(0, points_.Count());

@@ -54,7 +54,7 @@ void CGraphDataMgr::UpdatePointPixel(POINT& out, GraphPoint& point) const noexce
 }
 
 void CGraphDataMgr::RecomputePixels() {
-  const Lock lock(mutex_);
+  const Lock lock(*this);
   POINT pixel;
   for (std::size_t i = points_.Count(); i-- > 0;) UpdatePointPixel(pixel, points_.At(i));
 }

@@ -6,8 +6,8 @@ void CEffectInstance::CopySettingsFrom(const CEffectInstance& source) {
   ChangeSettings([&](veltrane::preset::PresetSettings& mine) { mine = settings; });
   userData = source.userData;
   callback = source.callback;
-  map.CopyFrom(source.map);
-  stream.Restart();  // an open stream takes the new curve at its next hop
+  map.CopyFrom(source.map);  // an open stream's plan of the new curve is built here, for its next hop
+  stream.Restart();
 }
 
 veltrane::preset::PresetSettings CEffectInstance::Settings() const {

@@ -14,30 +14,45 @@ using veltrane::graph::test::FillBlock;
 using veltrane::graph::test::PlaceAtPixel;
 using veltrane::graph::test::PrepareMap;
 
-TEST(CurveCopy, CopiesOnlyWhenTheCurveChanged) {
+// Counts what it is told, and copies the curve then from a thread of its own: a listener told while
+// the edit still held the map would wait for ever.
+struct CountingListener final : CurveListener {
+  explicit CountingListener(const CGraphDataMgr& m) : map(m), copy(CGraphDataMgr::kMaxPoints) {}
+  void CurveChanged() noexcept override {
+    ++told;
+    std::thread([this] { map.CopyCurve(copy.data(), count, version); }).join();
+  }
+  const CGraphDataMgr& map;
+  std::vector<CurvePoint> copy;
+  std::uint16_t count = 0;
+  std::uint64_t version = 0;
+  int told = 0;
+};
+
+TEST(CurveCopy, EveryEditTellsTheListenerOnceWithTheCurveFree) {
   CGraphDataMgr map;
   PrepareMap(map);
   map.SetScaleFlags(true, true);
   map.SetRange(20.0, 80.0, 20.0, 80.0);
   map.xScale = 60.0 / 500.0;
   map.yScale = 60.0 / -300.0;
+  CountingListener listener(map);
+  map.SetCurveListener(&listener);
   std::vector<CurvePoint> out(CGraphDataMgr::kMaxPoints);
   std::uint16_t count = 99;
   std::uint64_t version = 0;
-  ASSERT_TRUE(map.TryCopyCurve(out.data(), count, version));  // version 0 always copies
+  map.CopyCurve(out.data(), count, version);
   EXPECT_EQ(count, 0);
-  const std::uint64_t empty = version;
-  EXPECT_FALSE(map.TryCopyCurve(out.data(), count, version));
-  EXPECT_EQ(version, empty);
+  EXPECT_EQ(listener.told, 0);  // neither the listener's arrival nor a copy is a change
 
   map.AddCornerPoints();
-  ASSERT_TRUE(map.TryCopyCurve(out.data(), count, version));
-  EXPECT_GT(version, empty);
-  ASSERT_EQ(count, 2);
-  EXPECT_DOUBLE_EQ(out[0].xLinear, 10.0);
-  EXPECT_DOUBLE_EQ(out[1].yLinear, 10000.0);
+  EXPECT_EQ(listener.told, 1);
+  ASSERT_EQ(listener.count, 2);
+  EXPECT_GT(listener.version, version);
+  EXPECT_DOUBLE_EQ(listener.copy[0].xLinear, 10.0);
+  EXPECT_DOUBLE_EQ(listener.copy[1].yLinear, 10000.0);
 
-  // Every change of the Hz values moves the version on.
+  // Every change of the Hz values is told once, however many edits it is made of, and moves the version on.
   struct Edit {
     const char* what;
     void (*apply)(CGraphDataMgr&);
@@ -66,6 +81,12 @@ TEST(CurveCopy, CopiesOnlyWhenTheCurveChanged) {
          FillBlock(b, {{50, 60}, {70, 80}});
          m.ImportPoints(b);
        }},
+      {"import of unsorted pairs, point by point",
+       [](CGraphDataMgr& m) {
+         PointArrayBlock b;
+         FillBlock(b, {{900, 60}, {300, 80}, {600, 10}, {100, 500}});
+         m.ImportPoints(b);
+       }},
       {"copy",
        [](CGraphDataMgr& m) {
          CGraphDataMgr other;
@@ -74,19 +95,28 @@ TEST(CurveCopy, CopiesOnlyWhenTheCurveChanged) {
        }},
   };
   for (const Edit& edit : edits) {
-    const std::uint64_t before = version;
+    const int told = listener.told;
+    const std::uint64_t before = listener.version;
     edit.apply(map);
-    EXPECT_TRUE(map.TryCopyCurve(out.data(), count, version)) << edit.what;
-    EXPECT_GT(version, before) << edit.what;
+    EXPECT_EQ(listener.told, told + 1) << edit.what;
+    EXPECT_GT(listener.version, before) << edit.what;
+    map.CopyCurve(out.data(), count, version);
+    EXPECT_EQ(version, listener.version) << edit.what;
+    EXPECT_EQ(count, listener.count) << edit.what;
   }
 
-  std::uint64_t same = version;
-  map.CopyCurve(out.data(), count, same);
-  EXPECT_EQ(same, version);
-  EXPECT_EQ(count, map.points().Count());
+  // What changes no Hz value tells nothing.
+  const int told = listener.told;
+  PointArrayBlock exported;
+  map.ExportPoints(exported);
+  map.RecomputePixels();
+  EXPECT_EQ(listener.told, told);
+  map.SetCurveListener(nullptr);
+  map.DeletePoint(1);
+  EXPECT_EQ(listener.told, told);
 }
 
-// The audio thread's copies, taken while the editor switches scales and edits, are always whole
+// Copies taken on another thread while the editor switches scales and edits are always whole
 // curves: from the lower corner to the upper one, every value in the range. (Not necessarily sorted:
 // a point dragged onto a column that it shares with a neighbour may go just below that neighbour.)
 TEST(CurveCopy, CopiesTakenDuringEditsAreWholeCurves) {
@@ -102,12 +132,14 @@ TEST(CurveCopy, CopiesTakenDuringEditsAreWholeCurves) {
   std::atomic<bool> done{false};
   std::atomic<int> copies{0};
   std::atomic<int> broken{0};
-  std::thread audio([&] {
+  std::thread reader([&] {
     std::vector<CurvePoint> out(CGraphDataMgr::kMaxPoints);
     std::uint16_t count = 0;
     std::uint64_t version = 0;
     while (!done.load()) {
-      if (!map.TryCopyCurve(out.data(), count, version)) continue;
+      const std::uint64_t before = version;
+      map.CopyCurve(out.data(), count, version);
+      if (version == before) continue;
       ++copies;
       bool whole = count >= 2 && std::fabs(out[0].xLinear - 10.0) < 1e-6 &&
                    std::fabs(out[count - 1].xLinear - 22050.0) < 1e-6;
@@ -131,7 +163,7 @@ TEST(CurveCopy, CopiesTakenDuringEditsAreWholeCurves) {
     if (added) map.DeletePoint(30);
   }
   done = true;
-  audio.join();
+  reader.join();
   EXPECT_GT(copies.load(), 0);
   EXPECT_EQ(broken.load(), 0);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <regex>
 #include <string>
 #include <thread>
@@ -86,8 +87,12 @@ TEST(LV2Jalv, Gtk3OpensTheUiAndAnEditInItMovesTheToneHeard) {
   for (const auto& part : at(to)) drag.push_back(part);
   drag.insert(drag.end(), {"mouseup", "1"});
   ASSERT_EQ(RunProgram(drag).exitCode, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the UI's next idle and the next hop
-  EXPECT_NEAR(RecordedFrequency(folder, "after.wav"), 1500.0, 86.0);
+  // Heard once jalv has idled the UI, passed the edit on and the plug-in's worker has loaded it.
+  double after = 0.0;
+  EXPECT_TRUE(WaitFor([&] {
+    return std::abs((after = RecordedFrequency(folder, "after.wav")) - 1500.0) < 86.0;
+  })) << after
+      << " Hz";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The plug-ins in a host of ours on lilv, against libveltrane.so driven through its exports.
+#include <fftw3.h>
 #include <gtest/gtest.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +38,30 @@ Channels Input(int channels) {
   return signal;
 }
 
+// The power of samples from `start` between two frequencies, summed over Hann-windowed spectra of
+// 8192 samples, one after the other to the end.
+double BandPower(const std::vector<float>& samples, std::size_t start, double low, double high, int rate) {
+  constexpr int kLength = 8192;
+  float* in = fftwf_alloc_real(kLength);
+  fftwf_complex* out = fftwf_alloc_complex(kLength / 2 + 1);
+  fftwf_plan plan = fftwf_plan_dft_r2c_1d(kLength, in, out, FFTW_ESTIMATE);
+  double power = 0.0;
+  for (std::size_t at = start; at + kLength <= samples.size(); at += kLength) {
+    for (int n = 0; n < kLength; ++n)
+      in[n] =
+          static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / kLength)) * samples[at + n];
+    fftwf_execute(plan);
+    for (int k = 0; k <= kLength / 2; ++k) {
+      const double f = static_cast<double>(k) * rate / kLength;
+      if (f >= low && f < high) power += out[k][0] * out[k][0] + out[k][1] * out[k][1];
+    }
+  }
+  fftwf_destroy_plan(plan);
+  fftwf_free(out);
+  fftwf_free(in);
+  return power;
+}
+
 // How the curve gets into the plug-in: none, the host's state, a preset file for the worker, the
 // bundle's preset, or the preset's text in a patch:Set as the UI sends it.
 enum class Route { None, State, Worker, BundlePreset, Message };
@@ -47,13 +73,21 @@ struct Case {
   std::vector<std::uint32_t> blocks;
 };
 
-// Restores the bundle's LV2 preset of that name through lilv, as a host's preset menu does.
+// The bundle's LV2 preset of that name for the plug-in (urn:veltrane:mono or urn:veltrane:stereo).
+std::string PresetUri(const std::string& plugin, const std::string& name) {
+  return "urn:veltrane:preset:" + plugin.substr(plugin.rfind(':') + 1) + ":" + name;
+}
+
+// Restores the bundle's LV2 preset of that name by its URI through lilv, as a host's preset menu does,
+// after checking, as hosts do, that it is the instance's plug-in's.
 void RestoreBundlePreset(LilvHost& host, TestInstance& instance, const std::string& name) {
-  LilvNode* uri = lilv_new_uri(host.world(), ("urn:veltrane:preset:" + name).c_str());
+  const std::string plugin = lilv_node_as_uri(lilv_plugin_get_uri(instance.plugin()));
+  LilvNode* uri = lilv_new_uri(host.world(), PresetUri(plugin, name).c_str());
   lilv_world_load_resource(host.world(), uri);
   LilvState* state = lilv_state_new_from_world(host.world(), host.map(), uri);
   lilv_node_free(uri);
   ASSERT_NE(state, nullptr) << name;
+  EXPECT_EQ(lilv_node_as_uri(lilv_state_get_plugin_uri(state)), plugin) << name;
   lilv_state_restore(state, instance.instance(), nullptr, nullptr, 0, nullptr);
   lilv_state_free(state);
 }
@@ -139,6 +173,31 @@ TEST(LV2Plugin, OutputIsTheModulesBitForBitForEveryBlockLength) {
   }
 }
 
+// With no preset chosen the plug-ins move nothing at any rate: at 96 kHz white noise comes out with
+// what lies above 22050 Hz at the level of the rest, as it went in.
+TEST(LV2Plugin, WithoutAPresetWhiteNoiseAt96kHzKeepsWhatLiesAbove22050Hz) {
+  constexpr int kRate = 96000;
+  LilvHost host;
+  for (const std::string& plugin : {kMono, kStereo}) {
+    TestInstance instance(host, plugin, kRate);
+    Channels input;
+    for (int c = 0; c < instance.channels(); ++c) input.push_back(veltrane::test::Noise(4 * kRate, 11 + c));
+    const Channels output = instance.Process(input, {4096});
+    for (int c = 0; c < instance.channels(); ++c) {
+      // The output's 3072 samples of latency left out, the input's end that had no time to come out too.
+      const std::vector<float> in(input[c].begin(), input[c].end() - 3072);
+      const std::vector<float> out(output[c].begin() + 3072, output[c].end());
+      const auto gainDb = [&](double low, double high) {
+        return 10.0 *
+               std::log10(BandPower(out, 8192, low, high, kRate) / BandPower(in, 8192, low, high, kRate));
+      };
+      const double below = gainDb(100.0, 22050.0);
+      const double above = gainDb(22050.0, 47000.0);
+      EXPECT_NEAR(above, below, 0.25) << plugin << " channel " << c;
+    }
+  }
+}
+
 TEST(LV2Plugin, LatencyPortReportsTheModulesDelay) {
   LilvHost host;
   for (const std::string& plugin : {kMono, kStereo}) {
@@ -158,7 +217,7 @@ TEST(LV2Plugin, ShiftMovesEveryOutputFrequencyOfTheCurve) {
   LilvHost host;
   for (const ShiftCase& c : cases) {
     TestInstance instance(host, kMono);
-    instance.SetShift(c.shift);
+    instance.PlanShift(c.shift);
     const Channels out = instance.Process({veltrane::host::testing::Tone(1000.0, 44100, kFrames)}, {512});
     // Within one hop frequency (86 Hz) of the octave-up preset's figure, as the README has it.
     EXPECT_NEAR(veltrane::host::testing::PeakFrequency(out[0], 8192, 16384, 44100), c.expectedHz, 86.0)
@@ -169,7 +228,7 @@ TEST(LV2Plugin, ShiftMovesEveryOutputFrequencyOfTheCurve) {
 TEST(LV2Plugin, ShiftOfAnOctaveOnTheIdentityCurveIsOctaveUpBelowHalfTheNyquistFrequency) {
   LilvHost host;
   TestInstance shifted(host, kMono);
-  shifted.SetShift(12.0f);
+  shifted.PlanShift(12.0f);
   TestInstance octaveUp(host, kMono);
   Load(host, octaveUp, "octave-up", Route::State);
   const Channels tone = {veltrane::host::testing::Tone(3000.0, 44100, kFrames)};
@@ -185,26 +244,42 @@ TEST(LV2Plugin, ShiftOfAnOctaveOnTheIdentityCurveIsOctaveUpBelowHalfTheNyquistFr
   EXPECT_LT(difference, 1e-3 * level);
 }
 
-// A changed curve or shift is taken at the next hop of 512 samples: the output before it is the
-// output without the change, and the hop itself already differs.
-TEST(LV2Plugin, ChangesAreTakenAtTheNextHop) {
+// A changed curve or shift is heard from the next hop of 512 samples after its plan is ready: the
+// output before that hop is the output without the change, and the hop itself already differs. The
+// plan is made by the worker, here between two blocks.
+TEST(LV2Plugin, ChangesAreHeardFromTheNextHopAfterTheirPlanIsReady) {
+  struct ChangeCase {
+    const char* what;
+    bool byShift;
+    std::size_t workAt;  // where the worker runs, after the block that sent the change
+    std::size_t heardAt;
+  };
+  const ChangeCase cases[] = {
+      {"shift, planned before the next hop", true, 10000, 10240},
+      {"curve, planned before the next hop", false, 10000, 10240},
+      {"shift, planned after two more hops", true, 11000, 11264},
+      {"curve, planned after two more hops", false, 11000, 11264},
+  };
   LilvHost host;
   const Channels input = Input(1);
   TestInstance steady(host, kMono);
   const Channels unchanged = steady.Process(input, {1000});
-  for (const bool byShift : {true, false}) {
+  for (const ChangeCase& c : cases) {
     TestInstance changing(host, kMono);
     Channels out = input;
-    const std::size_t changeAt = 10000;  // the hop after it ends at 10240
     for (std::size_t done = 0; done < kFrames; done += 1000) {
-      if (done == changeAt && byShift) changing.SetShift(5.0f);
-      if (done == changeAt && !byShift) Load(host, changing, "mirror", Route::Worker);
+      if (done == 10000 && c.byShift) changing.SetShift(5.0f);
+      if (done == 10000 && !c.byShift) changing.SendPresetFile(kPresets + "/mirror.xml");
+      if (done == 10000) changing.RunPorts(0);  // the change reaches the plug-in; the job waits
+      if (done == c.workAt) {
+        ASSERT_EQ(changing.Work(), 1) << c.what;
+      }
       changing.Run({out[0].data() + done}, 1000);
     }
     std::size_t first = 0;
     while (first < kFrames && out[0][first] == unchanged[0][first]) ++first;
-    EXPECT_GE(first, 10240u) << (byShift ? "shift" : "curve");
-    EXPECT_LT(first, 10240u + 512u) << (byShift ? "shift" : "curve");
+    EXPECT_GE(first, c.heardAt) << c.what;
+    EXPECT_LT(first, c.heardAt + 512u) << c.what;
   }
 }
 
@@ -273,14 +348,17 @@ TEST(LV2Plugin, APresetThatIsNotOneLeavesTheCurveAlone) {
   EXPECT_NE(instance.RestoreState("not xml at all"), LV2_STATE_SUCCESS);
   for (const std::string& path : {notAPreset, folder / "missing.xml"}) {
     instance.SendPresetFile(path);
-    instance.Process(Input(1), {1});
-    EXPECT_EQ(instance.Work(), 1);
+    instance.Settle();
+    const std::vector<std::string> errors = Said(instance.TakeNotices(), kPresetError);
+    ASSERT_EQ(errors.size(), 1u) << path;  // and the UI is told
+    EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
   }
   EXPECT_EQ(instance.SaveState(), before);
 }
 
-// The worker's thread loads preset files and texts while the audio thread streams and the UI asks
-// for the preset; the last load is the curve.
+// The worker's thread loads preset files and texts and plans each new Shift while the audio thread
+// streams and the UI asks for the preset; once they stop, the stream runs on the newest of all: the
+// samples of a plug-in given them before it ran.
 TEST(LV2Plugin, PresetFilesLoadOnAnotherThreadWhileItStreams) {
   LilvHost host;
   TestInstance instance(host, kStereo);
@@ -309,8 +387,18 @@ TEST(LV2Plugin, PresetFilesLoadOnAnotherThreadWhileItStreams) {
   const std::vector<std::string> answers = Said(instance.TakeNotices(), kPresetXml);
   TestInstance reference(host, kStereo);
   Load(host, reference, "octave-up", Route::State);
+  reference.PlanShift(4.0f);  // the last block's
   EXPECT_EQ(instance.SaveState(), reference.SaveState());
   EXPECT_TRUE(finite);
+  // A piece of the same input flushes the frames of before from both, once the reference has a frame's
+  // worth of input before the frames that overlap its hops.
+  for (int round = 0; round < 3; ++round) {
+    const Channels out = instance.Process(piece, {512});
+    const Channels expected = reference.Process(piece, {512});
+    if (round == 2) {
+      EXPECT_EQ(out, expected);
+    }
+  }
   EXPECT_FALSE(answers.empty());
 }
 
@@ -438,7 +526,7 @@ TEST(LV2Plugin, TheNewestPresetTextSentIsTheOneLoaded) {
   EXPECT_TRUE(Said(instance.TakeNotices(), kPresetError).empty());
 }
 
-TEST(LV2Plugin, TheBundleShipsTheExamplePresetsForBothPlugins) {
+TEST(LV2Plugin, TheBundleShipsTheExamplePresetsForEachPluginOfItsOwn) {
   LilvHost host;
   LilvNode* presetClass = lilv_new_uri(host.world(), LV2_PRESETS__Preset);
   for (const std::string& plugin : {kMono, kStereo}) {
@@ -447,11 +535,10 @@ TEST(LV2Plugin, TheBundleShipsTheExamplePresetsForBothPlugins) {
     LILV_FOREACH(nodes, i, presets) uris.push_back(lilv_node_as_uri(lilv_nodes_get(presets, i)));
     lilv_nodes_free(presets);
     std::sort(uris.begin(), uris.end());
-    EXPECT_EQ(uris,
-              (std::vector<std::string>{"urn:veltrane:preset:fold-to-2k", "urn:veltrane:preset:identity",
-                                        "urn:veltrane:preset:mirror", "urn:veltrane:preset:octave-down",
-                                        "urn:veltrane:preset:octave-up"}))
-        << plugin;
+    std::vector<std::string> expected;
+    for (const char* name : {"fold-to-2k", "identity", "mirror", "octave-down", "octave-up"})
+      expected.push_back(PresetUri(plugin, name));
+    EXPECT_EQ(uris, expected) << plugin;
   }
   lilv_node_free(presetClass);
 }

@@ -130,11 +130,13 @@ void TestInstance::RunPorts(std::uint32_t frames) {
     notify->size = static_cast<std::uint32_t>(notify_.size() * 8 - sizeof(LV2_Atom));
   }
   lilv_instance_run(instance_, frames);
-  if (replyPending_) {
-    const auto* worker = static_cast<const LV2_Worker_Interface*>(
-        lilv_instance_get_extension_data(instance_, LV2_WORKER__interface));
-    worker->work_response(lilv_instance_get_handle(instance_), replySize_, reply_.data());
-    replyPending_ = false;
+  const auto* worker = static_cast<const LV2_Worker_Interface*>(
+      lilv_instance_get_extension_data(instance_, LV2_WORKER__interface));
+  for (std::uint32_t read = repliesRead_.load(std::memory_order_relaxed);
+       read != repliesWritten_.load(std::memory_order_acquire); ++read) {
+    const Message& reply = replies_[read % kJobs];
+    worker->work_response(lilv_instance_get_handle(instance_), reply.size, reply.data.data());
+    repliesRead_.store(read + 1, std::memory_order_release);
   }
 }
 
@@ -209,7 +211,8 @@ void TestInstance::Settle() {
   float sample = 0.0f;
   const std::vector<float*> silence(channels_, &sample);
   for (;;) {
-    const bool replying = replyPending_;  // the plug-in takes it in this run and acts in the next
+    // Replies the plug-in takes in this run, and acts on in the next.
+    const bool replying = repliesWritten_.load() != repliesRead_.load();
     Run(silence, 0);
     if (Work() == 0 && !replying) return;
   }
@@ -228,33 +231,51 @@ Channels TestInstance::Process(Channels signal, const std::vector<std::uint32_t>
   return signal;
 }
 
+void TestInstance::PlanShift(float semitones) {
+  SetShift(semitones);
+  RunPorts(0);
+  Work();
+}
+
 LV2_Worker_Status TestInstance::Schedule(LV2_Worker_Schedule_Handle handle, std::uint32_t size,
                                          const void* data) {
   auto* self = static_cast<TestInstance*>(handle);
-  if (self->jobPending_ || size > self->job_.size()) return LV2_WORKER_ERR_NO_SPACE;
-  std::memcpy(self->job_.data(), data, size);
-  self->jobSize_ = size;
-  self->jobPending_ = true;
+  const std::uint32_t written = self->jobsWritten_.load(std::memory_order_relaxed);
+  if (written - self->jobsRead_.load(std::memory_order_acquire) == kJobs) return LV2_WORKER_ERR_NO_SPACE;
+  Message& job = self->jobs_[written % kJobs];
+  if (size > job.data.size()) return LV2_WORKER_ERR_NO_SPACE;
+  std::memcpy(job.data.data(), data, size);
+  job.size = size;
+  self->jobsWritten_.store(written + 1, std::memory_order_release);
   return LV2_WORKER_SUCCESS;
 }
 
 LV2_Worker_Status TestInstance::Respond(LV2_Worker_Respond_Handle handle, std::uint32_t size,
                                         const void* data) {
   auto* self = static_cast<TestInstance*>(handle);
-  if (self->replyPending_ || size > self->reply_.size()) return LV2_WORKER_ERR_NO_SPACE;
-  std::memcpy(self->reply_.data(), data, size);
-  self->replySize_ = size;
-  self->replyPending_ = true;
+  const std::uint32_t written = self->repliesWritten_.load(std::memory_order_relaxed);
+  if (written - self->repliesRead_.load(std::memory_order_acquire) == kJobs) return LV2_WORKER_ERR_NO_SPACE;
+  Message& reply = self->replies_[written % kJobs];
+  if (size > reply.data.size()) return LV2_WORKER_ERR_NO_SPACE;
+  std::memcpy(reply.data.data(), data, size);
+  reply.size = size;
+  self->repliesWritten_.store(written + 1, std::memory_order_release);
   return LV2_WORKER_SUCCESS;
 }
 
 int TestInstance::Work() {
-  if (!jobPending_ || replyPending_) return 0;
   const auto* worker = static_cast<const LV2_Worker_Interface*>(
       lilv_instance_get_extension_data(instance_, LV2_WORKER__interface));
-  worker->work(lilv_instance_get_handle(instance_), Respond, this, jobSize_, job_.data());
-  jobPending_ = false;
-  return 1;
+  int run = 0;
+  for (std::uint32_t read = jobsRead_.load(std::memory_order_relaxed);
+       read != jobsWritten_.load(std::memory_order_acquire) &&
+       repliesWritten_.load(std::memory_order_relaxed) - repliesRead_.load(std::memory_order_acquire) < kJobs;
+       ++read, ++run) {
+    const Message& job = jobs_[read % kJobs];
+    worker->work(lilv_instance_get_handle(instance_), Respond, this, job.size, job.data.data());
+    jobsRead_.store(read + 1, std::memory_order_release);
+  }
+  return run;
 }
 
 namespace {

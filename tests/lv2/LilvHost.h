@@ -48,9 +48,9 @@ struct Notice {
 };
 
 // One activated instance of a plug-in, its ports on buffers of the test's (the atom ports as large as
-// the plug-in asks with rsz:minimumSize). The worker keeps what the audio thread schedules, without
-// allocating, until Work runs it on the caller's thread; its reply waits, likewise, until the next
-// run hands it back to the plug-in on the audio thread, as hosts do.
+// the plug-in asks with rsz:minimumSize). The worker keeps what the audio thread schedules, a few jobs
+// at a time and without allocating, until Work runs them on the caller's thread; their replies wait,
+// likewise, until the next run hands them back to the plug-in on the audio thread, as hosts do.
 class TestInstance {
  public:
   static constexpr std::uint32_t kMaxBlock = 8192;
@@ -63,6 +63,8 @@ class TestInstance {
   int channels() const { return channels_; }
   void SetShift(float semitones) { shift_ = semitones; }
   float shift() const { return shift_; }
+  // Sets Shift and has its plan made before the next block: a block of no frames, then the worker.
+  void PlanShift(float semitones);
   float latency() const { return latency_; }
   // Messages sent with the next block, in this order: a patch:Set of the preset file, a patch:Set of
   // the preset's text, a patch:Get of the preset.
@@ -86,7 +88,7 @@ class TestInstance {
   const float* output(int channel) const { return outputs_[channel].data(); }
   // signal through the plug-in in blocks whose lengths cycle through `blocks`; returns the output.
   Channels Process(Channels signal, const std::vector<std::uint32_t>& blocks);
-  // [worker] Runs the scheduled job; the number run (none while its reply waits for a run).
+  // [worker] Runs the jobs scheduled so far, while there is room for their replies; the number run.
   int Work();
   // The state, as the plug-in saves it: the text of its one property, and back.
   std::string SaveState();
@@ -124,13 +126,19 @@ class TestInstance {
   LV2_Feature unmapFeature_;
   LV2_Feature scheduleFeature_;
   std::array<const LV2_Feature*, 4> features_{};
-  // One job and one reply at a time, as the tests need; a second job before Work is refused.
-  std::array<char, 8192> job_{};
-  std::uint32_t jobSize_ = 0;
-  std::atomic<bool> jobPending_{false};
-  std::array<char, 4096> reply_{};
-  std::uint32_t replySize_ = 0;
-  std::atomic<bool> replyPending_{false};
+  // Rings of jobs, written by the audio thread and read by the worker, and of replies, the other way
+  // round; a job or a reply beyond its ring is refused.
+  struct Message {
+    std::array<char, 4096> data;
+    std::uint32_t size;
+  };
+  static constexpr std::uint32_t kJobs = 8;
+  std::array<Message, kJobs> jobs_{};
+  std::atomic<std::uint32_t> jobsWritten_{0};
+  std::atomic<std::uint32_t> jobsRead_{0};
+  std::array<Message, kJobs> replies_{};
+  std::atomic<std::uint32_t> repliesWritten_{0};
+  std::atomic<std::uint32_t> repliesRead_{0};
 };
 
 }  // namespace veltrane::test

@@ -1,5 +1,5 @@
-// The plug-ins in hosts nobody here wrote: lv2apply and lv2info (lilv's tools), lv2file, and serdi on
-// every Turtle file of the bundle.
+// The plug-ins in hosts nobody here wrote: lv2apply and lv2info (lilv's tools), lv2file, and serdi and
+// lv2_validate on every Turtle file of the bundle.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,7 +92,16 @@ TEST(LV2RealHosts, Lv2infoListsBothPluginsWithTheirPortsAndPresets) {
     EXPECT_NE(info.output.find("Has latency:       yes"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("reportsLatency"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("Maximum:     24.000000"), std::string::npos) << info.output;
-    EXPECT_NE(info.output.find("octave-up"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("threadSafeRestore"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Author:            The Veltrane maintainers"), std::string::npos)
+        << info.output;
+    // Each example preset once: lilv lists a preset under one plug-in only.
+    for (const std::string name : {"fold-to-2k", "identity", "mirror", "octave-down", "octave-up"}) {
+      const std::string line = "\t         " + name + "\n";
+      const std::size_t at = info.output.find(line);
+      EXPECT_NE(at, std::string::npos) << plugin << " " << name << info.output;
+      EXPECT_EQ(info.output.find(line, at + 1), std::string::npos) << plugin << " " << name;
+    }
     std::vector<std::string> expected = symbols;
     expected.insert(expected.end(), {"shift", "latency", "control", "notify"});
     for (const std::string& symbol : expected) {
@@ -115,6 +124,17 @@ TEST(LV2RealHosts, EveryTurtleFileOfTheBundleParses) {
     EXPECT_NE(parsed.output.find("urn:veltrane:"), std::string::npos) << entry.path();
   }
   EXPECT_EQ(files, 3);  // manifest, plug-ins, presets
+}
+
+TEST(LV2RealHosts, Lv2validateFindsNothingInTheBundle) {
+  std::vector<std::string> arguments = {"lv2_validate"};
+  for (const auto& entry : std::filesystem::directory_iterator(VELTRANE_LV2_BUNDLE)) {
+    if (entry.path().extension() == ".ttl") arguments.push_back(entry.path().string());
+  }
+  const auto result = RunProgram(arguments);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.output.find("Found 0 errors"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("warning"), std::string::npos) << result.output;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// run allocates and frees nothing, for any block length, while Shift moves, the worker loads preset
-// files and texts on a thread of its own and the preset is asked for and told on notify. Every allocation
+// run allocates and frees nothing, for any block length, while Shift moves, the worker plans each
+// Shift and loads preset files and texts on a thread of its own, run takes the plans it makes and the
+// preset is asked for and told on notify. Every allocation
 // path of the process is replaced (AllocationCounting.cpp) and counted on the audio thread only.
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ TEST(LV2RealTime, RunNeitherAllocatesNorFreesWhilePresetsLoadOnAnotherThread) {
     }
     streaming = false;
     worker.join();
+    instance.Work();  // what was scheduled after the worker's last look
     EXPECT_EQ(veltrane::test::TakeCount(), 0) << plugin;
     EXPECT_GT(loads.load(), 0) << plugin;
     EXPECT_TRUE(finite) << plugin;

@@ -35,7 +35,7 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
   SetStreamCallBack(TestHost::Deliver, &host, &instance);
   const StreamFormat format{1, 2, 48000};
   OpenStream(&instance, &format);
-  const std::uint64_t openedVersion = instance.stream.curveVersion;
+  const std::uint64_t openedVersion = instance.stream.CurveVersionInUse();
 
   std::atomic<bool> streaming{true};
   std::thread editor([&] {
@@ -65,7 +65,7 @@ TEST(RealTime, ProcessStreamNeitherAllocatesNorFreesWhileTheMapIsEdited) {
   streaming = false;
   editor.join();
   EXPECT_EQ(veltrane::test::TakeCount(), 0);
-  EXPECT_GT(instance.stream.curveVersion, openedVersion);  // the edits reached the stream
+  EXPECT_GT(instance.stream.CurveVersionInUse(), openedVersion);  // the edits reached the stream
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST(ProcessStream, SilenceStaysSilent) {
 // never waits for it, picks the edits up, and stays sound.
 TEST(ProcessStream, MapEditedOnAnotherThreadWhileStreaming) {
   Stream stream(2, 44100, kIdentityCurve);
-  const std::uint64_t openedVersion = stream.instance.stream.curveVersion;
+  const std::uint64_t openedVersion = stream.instance.stream.CurveVersionInUse();
   std::atomic<bool> streaming{true};
   std::atomic<int> edits{0};
   std::thread editor([&] {
@@ -223,15 +223,43 @@ TEST(ProcessStream, MapEditedOnAnotherThreadWhileStreaming) {
   Channels out;
   do {
     out = stream.Run(NoiseChannels(2, 150000), 700);
-  } while ((edits < 50 || stream.instance.stream.curveVersion == openedVersion) &&
+  } while ((edits < 50 || stream.instance.stream.CurveVersionInUse() == openedVersion) &&
            std::chrono::steady_clock::now() < deadline);
   streaming = false;
   editor.join();
   EXPECT_GE(edits, 50);
-  EXPECT_GT(stream.instance.stream.curveVersion, openedVersion);
+  EXPECT_GT(stream.instance.stream.CurveVersionInUse(), openedVersion);
+  // Once the edits stop, the next hop runs on the plan of the newest curve.
+  stream.Run(NoiseChannels(2, 512), 512);
+  std::vector<CurvePoint> curve(kMaxCurvePoints);
+  std::uint16_t count = 0;
+  std::uint64_t newest = 0;
+  stream.instance.map.CopyCurve(curve.data(), count, newest);
+  EXPECT_EQ(stream.instance.stream.CurveVersionInUse(), newest);
   for (const auto& channel : out) {
     for (float s : channel) ASSERT_TRUE(std::isfinite(s));
   }
+}
+
+// An edit has its curve planned before it returns, and is heard from the next hop: the output before
+// that hop is the output without the edit, and the hop itself already differs.
+TEST(ProcessStream, AnEditIsHeardFromTheNextHop) {
+  const Channels input = NoiseChannels(1, 40000);
+  Stream steady(1);
+  const Channels unchanged = steady.Run(input, 1000);
+  Stream edited(1);
+  int block = 0;
+  const Channels out = edited.Run(input, [&] {
+    if (block++ == 10) {  // before the block from sample 10000; the hop after it ends at 10240
+      GraphPoint point{3000.0, 12000.0, 0.0, 0.0, 0, 0};
+      edited.instance.map.InsertPoint(point);
+    }
+    return 1000u;
+  });
+  std::size_t first = 0;
+  while (first < input[0].size() && out[0][first] == unchanged[0][first]) ++first;
+  EXPECT_GE(first, 10240u);
+  EXPECT_LT(first, 10240u + 512u);
 }
 
 // A sample that is not finite is taken as silence: the output is that of the same input with 0 in its

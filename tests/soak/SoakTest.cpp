@@ -102,7 +102,7 @@ TEST(Soak, StreamingWhileTheCurveIsEditedOnAnotherThread) {
   long notFinite = 0;
   Clock::duration longest{};
   Clock::duration total{};
-  std::uint64_t version = instance->stream.curveVersion;
+  std::uint64_t version = instance->stream.CurveVersionInUse();
   // Every call of 512 samples after the first runs exactly one hop.
   for (long call = 0; call <= hops; ++call) {
     std::copy_n(noise.begin() + (call % 64) * 512, 512, block.begin());
@@ -112,8 +112,8 @@ TEST(Soak, StreamingWhileTheCurveIsEditedOnAnotherThread) {
     const auto took = Clock::now() - start;
     longest = std::max(longest, took);
     total += took;
-    if (instance->stream.curveVersion != version) {
-      version = instance->stream.curveVersion;
+    if (instance->stream.CurveVersionInUse() != version) {
+      version = instance->stream.CurveVersionInUse();
       ++copies;
     }
     notFinite += std::count_if(block.begin(), block.end(), [](float s) { return !std::isfinite(s); });
