@@ -6,12 +6,12 @@
 
 #include "framework/Dc.h"
 #include "graph/AxisLabels.h"
+#include "graph/BandLines.h"
 #include "graph/CGraphDataMgr.h"
 #include "graph/CurveDrawing.h"
 #include "graph/GridLines.h"
 #include "graph/LabelText.h"
 #include "graph/PixelRounding.h"
-#include "graph/SegmentClip.h"
 
 using veltrane::graph::FourStepText;
 using veltrane::graph::PlaceAxisLabels;
@@ -43,19 +43,6 @@ class TransparentText {
   CDC& dc_;
   int old_;
 };
-
-// Part of a band line, from one axis point to another, within the plot.
-void DrawPlotLine(CDC& dc, const CGraphDataMgr& map, double x0, double y0, double x1, double y1) {
-  int columns[2], rows[2];
-  map.ValueToPixelX(x0, columns[0]);
-  map.ValueToPixelY(y0, rows[0]);
-  map.ValueToPixelX(x1, columns[1]);
-  map.ValueToPixelY(y1, rows[1]);
-  POINT a = {columns[0], rows[0]}, b = {columns[1], rows[1]};
-  if (!veltrane::graph::ClipSegment(a, b, map.plot)) return;
-  dc.MoveTo(a.x, a.y);
-  dc.LineTo(b.x, b.y);
-}
 
 }  // namespace
 
@@ -137,8 +124,10 @@ void CGraphDataMgr::DrawGrid(CDC* dc) const {
 
 void CGraphDataMgr::DrawBandLines(CDC* dc) const {
   const CSelectObject selected(*dc, dashPen);
-  DrawPlotLine(*dc, *this, 0.0, upperOffset, (yMax - upperOffset) / upperSlope, yMax);
-  DrawPlotLine(*dc, *this, (0.0 - lowerOffset) / lowerSlope, 0.0, xMax, lowerSlope * xMax + lowerOffset);
+  for (const auto& [from, to] : veltrane::graph::BandLineSegments(*this)) {
+    dc->MoveTo(from.x, from.y);
+    dc->LineTo(to.x, to.y);
+  }
 }
 
 void CGraphDataMgr::DrawCursorReadout(CDC* dc) {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "graph/AxisLabels.h"
+#include "graph/BandLines.h"
 #include "graph/CurvePath.h"
 #include "graph/CurveRaster.h"
 #include "graph/GridLines.h"
 #include "graph/LabelText.h"
-#include "graph/SegmentClip.h"
 
 namespace {
 
@@ -188,19 +188,10 @@ void CairoPainter::DrawGrid(const CGraphDataMgr& map, cairo_t* cr) const {
 }
 
 void CairoPainter::DrawBandLines(const CGraphDataMgr& map, cairo_t* cr) const {
-  const auto line = [&](double x0, double y0, double x1, double y1) {
-    int columns[2], rows[2];
-    map.ValueToPixelX(x0, columns[0]);
-    map.ValueToPixelY(y0, rows[0]);
-    map.ValueToPixelX(x1, columns[1]);
-    map.ValueToPixelY(y1, rows[1]);
-    POINT a = {columns[0], rows[0]}, b = {columns[1], rows[1]};
-    if (!veltrane::graph::ClipSegment(a, b, map.plot)) return;
-    cairo_move_to(cr, a.x + 0.5, a.y + 0.5);
-    cairo_line_to(cr, b.x + 0.5, b.y + 0.5);
-  };
-  line(0.0, map.upperOffset, (map.yMax - map.upperOffset) / map.upperSlope, map.yMax);
-  line((0.0 - map.lowerOffset) / map.lowerSlope, 0.0, map.xMax, map.lowerSlope * map.xMax + map.lowerOffset);
+  for (const auto& [from, to] : veltrane::graph::BandLineSegments(map)) {
+    cairo_move_to(cr, from.x + 0.5, from.y + 0.5);
+    cairo_line_to(cr, to.x + 0.5, to.y + 0.5);
+  }
   const double dashes[] = {18.0, 6.0};  // GDI's dashed pen
   cairo_set_dash(cr, dashes, 2, 0.0);
   cairo_set_line_width(cr, 1.0);

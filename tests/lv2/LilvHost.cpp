@@ -237,30 +237,29 @@ void TestInstance::PlanShift(float semitones) {
   Work();
 }
 
+LV2_Worker_Status TestInstance::Push(std::array<Message, kJobs>& ring, std::atomic<std::uint32_t>& written,
+                                     const std::atomic<std::uint32_t>& read, std::uint32_t size,
+                                     const void* data) {
+  const std::uint32_t at = written.load(std::memory_order_relaxed);
+  if (at - read.load(std::memory_order_acquire) == kJobs) return LV2_WORKER_ERR_NO_SPACE;
+  Message& message = ring[at % kJobs];
+  if (size > message.data.size()) return LV2_WORKER_ERR_NO_SPACE;
+  std::memcpy(message.data.data(), data, size);
+  message.size = size;
+  written.store(at + 1, std::memory_order_release);
+  return LV2_WORKER_SUCCESS;
+}
+
 LV2_Worker_Status TestInstance::Schedule(LV2_Worker_Schedule_Handle handle, std::uint32_t size,
                                          const void* data) {
   auto* self = static_cast<TestInstance*>(handle);
-  const std::uint32_t written = self->jobsWritten_.load(std::memory_order_relaxed);
-  if (written - self->jobsRead_.load(std::memory_order_acquire) == kJobs) return LV2_WORKER_ERR_NO_SPACE;
-  Message& job = self->jobs_[written % kJobs];
-  if (size > job.data.size()) return LV2_WORKER_ERR_NO_SPACE;
-  std::memcpy(job.data.data(), data, size);
-  job.size = size;
-  self->jobsWritten_.store(written + 1, std::memory_order_release);
-  return LV2_WORKER_SUCCESS;
+  return Push(self->jobs_, self->jobsWritten_, self->jobsRead_, size, data);
 }
 
 LV2_Worker_Status TestInstance::Respond(LV2_Worker_Respond_Handle handle, std::uint32_t size,
                                         const void* data) {
   auto* self = static_cast<TestInstance*>(handle);
-  const std::uint32_t written = self->repliesWritten_.load(std::memory_order_relaxed);
-  if (written - self->repliesRead_.load(std::memory_order_acquire) == kJobs) return LV2_WORKER_ERR_NO_SPACE;
-  Message& reply = self->replies_[written % kJobs];
-  if (size > reply.data.size()) return LV2_WORKER_ERR_NO_SPACE;
-  std::memcpy(reply.data.data(), data, size);
-  reply.size = size;
-  self->repliesWritten_.store(written + 1, std::memory_order_release);
-  return LV2_WORKER_SUCCESS;
+  return Push(self->replies_, self->repliesWritten_, self->repliesRead_, size, data);
 }
 
 int TestInstance::Work() {

@@ -100,6 +100,14 @@ class TestInstance {
  private:
   static LV2_Worker_Status Schedule(LV2_Worker_Schedule_Handle handle, std::uint32_t size, const void* data);
   static LV2_Worker_Status Respond(LV2_Worker_Respond_Handle handle, std::uint32_t size, const void* data);
+  struct Message {
+    std::array<char, 4096> data;
+    std::uint32_t size;
+  };
+  static constexpr std::uint32_t kJobs = 8;
+  // [audio or worker] Copies a message into the ring unless it is full.
+  static LV2_Worker_Status Push(std::array<Message, kJobs>& ring, std::atomic<std::uint32_t>& written,
+                                const std::atomic<std::uint32_t>& read, std::uint32_t size, const void* data);
   void ForgeMessages();
   void KeepNotices();
 
@@ -128,11 +136,6 @@ class TestInstance {
   std::array<const LV2_Feature*, 4> features_{};
   // Rings of jobs, written by the audio thread and read by the worker, and of replies, the other way
   // round; a job or a reply beyond its ring is refused.
-  struct Message {
-    std::array<char, 4096> data;
-    std::uint32_t size;
-  };
-  static constexpr std::uint32_t kJobs = 8;
   std::array<Message, kJobs> jobs_{};
   std::atomic<std::uint32_t> jobsWritten_{0};
   std::atomic<std::uint32_t> jobsRead_{0};

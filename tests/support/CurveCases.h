@@ -26,6 +26,14 @@ struct CurveCase {
   bool db;  // dB scale, with the range a switch from linear gives
 };
 
+// The curves the paint benchmarks draw, on every renderer.
+inline constexpr CurveCase kPaintCurves[] = {
+    {"sparse", 100, CurveShape::kNoisy, false},          {"sparse", 1000, CurveShape::kNoisy, false},
+    {"smooth", 4096, CurveShape::kSmooth, false},        {"smooth", 65535, CurveShape::kSmooth, false},
+    {"smooth dB", 65535, CurveShape::kSmooth, true},     {"noisy", 65535, CurveShape::kNoisy, false},
+    {"clustered", 65535, CurveShape::kClustered, false}, {"zigzag", 65535, CurveShape::kZigzag, false},
+};
+
 // A map as the dialog and the loader leave it (range 10 to 22050 Hz, label scales 0.001, grid steps
 // of 2000 Hz or 10 dB) with the case's curve; the plot comes with Layout.
 inline void LoadCurve(CGraphDataMgr& map, const CurveCase& c) {
