@@ -82,10 +82,12 @@ void BM_FftPairFloor(benchmark::State& state) {
 BENCHMARK(BM_FftPairFloor)->ComputeStatistics("min", Fastest);
 
 // One hop through ProcessHop: per-channel time is the reported time over the channel count.
-void TimeHops(benchmark::State& state, const std::vector<CurvePoint>& curve, int channels, int rate) {
+void TimeHops(benchmark::State& state, const std::vector<CurvePoint>& curve, int channels, int rate,
+              veltrane::dsp::SoundMode mode = veltrane::dsp::SoundMode::exact) {
   Engine engine;
   LoadCurve(engine.map, curve);
   engine.stream.SetUpStream(rate, channels, 2, 4096, 4);
+  engine.stream.SetSoundMode(mode);
   std::vector<std::vector<float>> input;
   std::vector<float*> pointers;
   for (int c = 0; c < channels; ++c) input.push_back(Noise(512 * 64, 10 + c));
@@ -122,6 +124,21 @@ void BM_FoldedHop(benchmark::State& state, std::vector<CurvePoint> (*curve)()) {
 BENCHMARK_CAPTURE(BM_FoldedHop, zigzag, ZigzagCurve)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BM_FoldedHop, sawtooth, SawtoothCurve)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BM_FoldedHop, mirrored, MirroredCurve)->ComputeStatistics("min", Fastest);
+
+// The coherent sound's hop, one channel, beside the exact one: a monotone curve of 2 and 65535 points
+// and the folded curves.
+void BM_CoherentHop(benchmark::State& state) {
+  TimeHops(state, MonotoneCurve(static_cast<int>(state.range(0))), 1, 44100,
+           veltrane::dsp::SoundMode::coherent);
+}
+BENCHMARK(BM_CoherentHop)->ComputeStatistics("min", Fastest)->ArgName("points")->Arg(2)->Arg(65535);
+
+void BM_CoherentFoldedHop(benchmark::State& state, std::vector<CurvePoint> (*curve)()) {
+  TimeHops(state, curve(), 1, 44100, veltrane::dsp::SoundMode::coherent);
+}
+BENCHMARK_CAPTURE(BM_CoherentFoldedHop, zigzag, ZigzagCurve)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_CoherentFoldedHop, sawtooth, SawtoothCurve)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_CoherentFoldedHop, mirrored, MirroredCurve)->ComputeStatistics("min", Fastest);
 
 // One frame's spectrum rebuilt (magnitudes, remap and rephasing, RemapSpectrum) on its own: the part
 // of a hop that is neither a transform, a window nor the overlap-add. The spectra of noise frames

@@ -78,6 +78,9 @@ const OptionEntry kOptions[] = {
     {"--block", "N", kProcess, false, "frames per ProcessStream call, 1 to 1048576 (default 1024)"},
     {"--no-latency-compensation", nullptr, kProcess, false, "writes the raw stream, 3072 frames behind"},
     {"--same-format", nullptr, kProcess, false, "writes the input's own format, clipped at full scale"},
+    {"--mode", "exact|coherent", kProcess, false,
+     "the sound: exact keeps each bin's phase; coherent keeps tones clean (default: the preset file's, or "
+     "exact)"},
     {"--out", "FILE.xml|FILE.ini", kPreset, false, "writes the preset to the file"},
     {"--out-registry", "KEY", kPreset, false, "writes it to a key below HKEY_CURRENT_USER (Windows build)"},
     {"--show", nullptr, kPreset, false, "prints the preset's values and its points in Hz"},
@@ -328,6 +331,10 @@ class CommandParser {
       options_.compensateLatency = false;
     } else if (option == "--same-format") {
       options_.sameFormat = true;
+    } else if (option == "--mode") {
+      if (value != "exact" && value != "coherent")
+        throw UsageError("--mode: '" + value + "' is neither exact nor coherent");
+      options_.mode = value;
     } else if (option == "--out") {
       SetTarget(option, FileAddress(value));
     } else if (option == "--out-registry") {

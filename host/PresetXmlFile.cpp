@@ -141,15 +141,28 @@ void DocumentOf(const OwnedXmlTree& tree, pugi::xml_document& document) {
 
 constexpr const char* kIndent = "  ";
 
-}  // namespace
-
-OwnedXmlTree LoadPresetXmlFile(const std::string& path) {
+pugi::xml_parse_result LoadPresetDocument(pugi::xml_document& document, const std::string& path) {
   RequireRegularFile(path, "preset file");
   std::error_code error;
   if (std::filesystem::file_size(path, error) > kMaxFileBytes)
     throw std::runtime_error(path + ": too large for a preset");
+  return document.load_file(path.c_str());
+}
+
+}  // namespace
+
+OwnedXmlTree LoadPresetXmlFile(const std::string& path) {
   pugi::xml_document document;
-  return TreeOf(document, document.load_file(path.c_str()), path);
+  return TreeOf(document, LoadPresetDocument(document, path), path);
+}
+
+std::string PresetFileMode(const std::string& path) {
+  pugi::xml_document document;
+  TreeOf(document, LoadPresetDocument(document, path), path);
+  const std::string mode = document.document_element().attribute("mode").value();
+  if (!mode.empty() && mode != "exact" && mode != "coherent")
+    throw std::runtime_error(path + ": mode=\"" + mode + "\" is neither exact nor coherent");
+  return mode;
 }
 
 OwnedXmlTree LoadPresetXmlText(std::string_view text, const std::string& name) {

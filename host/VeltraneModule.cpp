@@ -24,7 +24,9 @@ VeltraneModule::VeltraneModule(const std::string& path) {
 #undef VELTRANE_RESOLVE_EXPORT
 }
 
-VeltraneModule::~VeltraneModule() { CloseSharedLibrary(library_); }
+VeltraneModule::~VeltraneModule() {
+  if (library_ != nullptr) CloseSharedLibrary(library_);
+}
 
 const char* VeltraneModule::DefaultFileName() {
 #if defined(_WIN32)

@@ -11,6 +11,9 @@ class VeltraneModule {
  public:
   // Throws std::runtime_error naming the path when the module cannot be loaded.
   explicit VeltraneModule(const std::string& path);
+  // No library: every export null until the caller points it at functions it links.
+  struct Linked {};
+  explicit VeltraneModule(Linked) noexcept {}
   ~VeltraneModule();
   VeltraneModule(const VeltraneModule&) = delete;
   VeltraneModule& operator=(const VeltraneModule&) = delete;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CoherentModule.h"
 #include "CommandLine.h"
 #include "Editor.h"
 #include "EffectInstance.h"
@@ -12,6 +13,7 @@
 #include "FileBatch.h"
 #include "PresetReport.h"
 #include "PresetStore.h"
+#include "PresetXmlFile.h"
 #include "TemporaryFiles.h"
 #include "Utf16.h"
 #include "VeltraneModule.h"
@@ -60,13 +62,21 @@ int RunPreset(const VeltraneModule& module, const Options& options) {
   return 0;
 }
 
+// process's sound: --mode, else the preset file's own, else exact.
+std::string ChosenMode(const Options& options) {
+  if (!options.mode.empty()) return options.mode;
+  return options.source.kind == PresetKind::XmlFile ? PresetFileMode(options.source.path) : "exact";
+}
+
 int Run(const std::vector<std::string>& arguments) {
   const Options options = ParseCommandLine(arguments);
   if (options.command == Command::Help || options.command == Command::Version) {
     std::fputs(options.message.c_str(), stdout);
     return 0;
   }
-  const std::unique_ptr<VeltraneModule> module = LoadModule();
+  const std::unique_ptr<VeltraneModule> module =
+      options.command == Command::Process && ChosenMode(options) == "coherent" ? CoherentModule()
+                                                                               : LoadModule();
   switch (options.command) {
     case Command::Info:
       return RunInfo(*module);

@@ -46,8 +46,9 @@ EditorUi::EditorUi(int channels, LV2UI_Write_Function write, LV2UI_Controller co
 }
 
 void EditorUi::PortEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer) {
-  if (port == PortIndex::Shift(channels_) && format == 0 && size == sizeof(float)) {
-    std::memcpy(&shift_, buffer, sizeof shift_);
+  if ((port == PortIndex::Shift(channels_) || port == PortIndex::Mode(channels_)) && format == 0 &&
+      size == sizeof(float)) {
+    std::memcpy(port == PortIndex::Shift(channels_) ? &shift_ : &mode_, buffer, sizeof(float));
     ShowStatus();
   } else if (port == PortIndex::Notify(channels_) &&
              format == map_->map(map_->handle, LV2_ATOM__eventTransfer) && size >= sizeof(LV2_Atom)) {
@@ -147,9 +148,11 @@ void EditorUi::Write(std::uint32_t otype, const std::string* text) {
 }
 
 void EditorUi::ShowStatus() {
-  char shift[48];
-  std::snprintf(shift, sizeof shift, "Shift %+.1f semitones", static_cast<double>(shift_));
-  view_->SetStatus(refusal_.empty() ? std::string(shift) : std::string(shift) + " | " + refusal_);
+  char shown[64];
+  // The mode as the plug-in reads its port: from one half up, the coherent sound.
+  std::snprintf(shown, sizeof shown, "Shift %+.1f semitones | %s", static_cast<double>(shift_),
+                mode_ >= 0.5f ? "coherent" : "exact");
+  view_->SetStatus(refusal_.empty() ? std::string(shown) : std::string(shown) + " | " + refusal_);
 }
 
 }  // namespace veltrane::lv2

@@ -19,7 +19,7 @@ namespace veltrane::lv2 {
 // The plug-ins' UI: the map of the preset the plug-in holds, edited in the plot window's X11 view. It
 // asks the plug-in for its preset when it opens (patch:Get) and draws every preset the plug-in tells
 // it on notify; each edit goes to the plug-in as a patch:Set of the whole preset's XML text, the text
-// the state holds. Shift and what the plug-in refused are on its status line. Runs on the host's UI
+// the state holds. Shift, the mode and what the plug-in refused are on its status line. Runs on the host's UI
 // thread; the host calls Idle.
 class EditorUi final : public PlotViewX11::Listener {
  public:
@@ -51,6 +51,7 @@ class EditorUi final : public PlotViewX11::Listener {
   std::unique_ptr<PlotViewX11> view_;
   std::string sent_;  // the preset as the plug-in last heard it from here or told it
   float shift_ = 0.0f;
+  float mode_ = 0.0f;
   std::string refusal_;
   std::vector<std::uint64_t> message_;  // 64-bit words: atoms are 8-byte aligned
 };

@@ -28,6 +28,8 @@ void EffectPlugin::ConnectPort(std::uint32_t port, void* data) noexcept {
     latency_ = static_cast<float*>(data);
   } else if (port == PortIndex::Control(channels_)) {
     control_ = static_cast<const LV2_Atom_Sequence*>(data);
+  } else if (port == PortIndex::Mode(channels_)) {
+    mode_ = static_cast<const float*>(data);
   } else if (port == PortIndex::Notify(channels_)) {
     notify_ = static_cast<LV2_Atom_Sequence*>(data);
   }
@@ -43,6 +45,8 @@ void EffectPlugin::Activate() {
 void EffectPlugin::Run(std::uint32_t frames) noexcept {
   if (latency_ != nullptr) *latency_ = static_cast<float>(plugin::LatencyOf(plugin::kFrameLength));
   RequestShift(shift_ != nullptr ? *shift_ : 0.0f);
+  // From one half up, the coherent sound; anything else, not a number included, the exact one.
+  stream_.SetSoundMode(mode_ != nullptr && *mode_ >= 0.5f ? dsp::SoundMode::coherent : dsp::SoundMode::exact);
   TakeMessages();
   ScheduleJobs();
   Notify();

@@ -24,14 +24,16 @@ namespace veltrane::lv2 {
 
 // One instance of the mono or the stereo plug-in: the preset, the shift on its curve and the stream
 // reading the shifted curve. Ports: the audio inputs, the audio outputs, then Shift, the latency, the
-// control input (patch messages from the host and the UI) and the notify output (to the UI).
+// control input (patch messages from the host and the UI), the mode (0 the exact sound, 1 the coherent
+// one) and the notify output (to the UI).
 //
 // Threads: the audio thread only runs hops with the newest remap plan offered (PlanHandOver.h). Every
 // new curve is planned on the thread that brings it: the worker for a preset file and for a new Shift,
 // which run asks of the worker, the host's thread for a restored state (which may meet run) and for
 // a Shift set before activating. Without a worker, which only offline hosts leave out, run plans a
-// new Shift itself. A preset text from the UI is loaded, and the answer to its question written, by
-// the worker too; its replies come back to the audio thread, which sends the UI what it is to know.
+// new Shift itself. The mode needs no plan: both sounds' plans are made together. A preset text from
+// the UI is loaded, and the answer to its question written, by the worker too; its replies come back
+// to the audio thread, which sends the UI what it is to know.
 class EffectPlugin {
  public:
   static constexpr int kMaxChannels = 2;
@@ -49,7 +51,8 @@ class EffectPlugin {
   void Activate();
   // [audio] Allocates nothing, waits for no lock and touches no file: a preset file or text sent in a
   // message, a question for the preset and a new Shift go to the worker; what the UI is to know goes
-  // out on notify; each new curve is heard from the next hop after its plan is ready.
+  // out on notify; each new curve is heard from the next hop after its plan is ready. The mode is taken
+  // at the next hop.
   void Run(std::uint32_t frames) noexcept;
 
   // [worker] One job of run's, an atom (WorkerMessages.h); a job about the preset replies.
@@ -96,6 +99,7 @@ class EffectPlugin {
   const float* shift_ = nullptr;
   float* latency_ = nullptr;
   const LV2_Atom_Sequence* control_ = nullptr;
+  const float* mode_ = nullptr;
   LV2_Atom_Sequence* notify_ = nullptr;
   std::array<std::vector<float>, kMaxChannels> pieces_;
 

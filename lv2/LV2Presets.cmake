@@ -1,7 +1,7 @@
 # veltrane_lv2_presets(MANIFEST PRESET_DIR BUNDLE): each PRESET_DIR/NAME.xml as the LV2 presets
 # urn:veltrane:preset:mono:NAME and urn:veltrane:preset:stereo:NAME, one for each plug-in (a host keeps
-# one plug-in per preset), their state the file's text unchanged, Shift at 0; writes BUNDLE/presets.ttl,
-# and BUNDLE/manifest.ttl as MANIFEST with the presets added.
+# one plug-in per preset), their state the file's text unchanged, Shift and the mode at 0 (exact);
+# writes BUNDLE/presets.ttl, and BUNDLE/manifest.ttl as MANIFEST with the presets added.
 function(veltrane_lv2_presets manifest_source preset_dir bundle)
   file(GLOB files ${preset_dir}/*.xml)
   list(SORT files)
@@ -35,6 +35,9 @@ function(veltrane_lv2_presets manifest_source preset_dir bundle)
     lv2:port [
         lv2:symbol \"shift\" ;
         pset:value 0.0
+    ] , [
+        lv2:symbol \"mode\" ;
+        pset:value 0
     ] ;
     state:state [
         vt:presetXml \"\"\"${text}\"\"\"

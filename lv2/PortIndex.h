@@ -12,8 +12,9 @@ struct PortIndex {
   }
   static constexpr std::uint32_t Latency(int channels) noexcept { return Shift(channels) + 1; }
   static constexpr std::uint32_t Control(int channels) noexcept { return Shift(channels) + 2; }
-  static constexpr std::uint32_t Notify(int channels) noexcept { return Shift(channels) + 3; }
-  static constexpr std::uint32_t Count(int channels) noexcept { return Shift(channels) + 4; }
+  static constexpr std::uint32_t Mode(int channels) noexcept { return Shift(channels) + 3; }
+  static constexpr std::uint32_t Notify(int channels) noexcept { return Shift(channels) + 4; }
+  static constexpr std::uint32_t Count(int channels) noexcept { return Shift(channels) + 5; }
 };
 
 }  // namespace veltrane::lv2

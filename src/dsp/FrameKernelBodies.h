@@ -7,6 +7,7 @@
 
 #include <cfloat>
 
+#include "dsp/CoherentKernelBodies.h"
 #include "dsp/FrameKernels.h"
 
 namespace veltrane::dsp {
@@ -198,7 +199,14 @@ struct FrameKernelBodies {
     }
   }
 
-  static constexpr FrameKernels kKernels = {&Magnitudes, &Rephase, &Window, &Remap, &RemapSlotBlocks};
+  static constexpr FrameKernels kKernels = {&Magnitudes,
+                                            &Rephase,
+                                            &Window,
+                                            &Remap,
+                                            &RemapSlotBlocks,
+                                            &CoherentKernelBodies<Lanes>::Frequencies,
+                                            &CoherentKernelBodies<Lanes>::Turns,
+                                            &CoherentKernelBodies<Lanes>::Output};
 };
 
 }  // namespace veltrane::dsp

@@ -56,6 +56,29 @@ struct RemapSlots {
   float* down = nullptr;
 };
 
+// The coherent remap's peaks side by side (CoherentRemap.h), count of them from index 0.
+struct CoherentLanes {
+  int count = 0;
+  const std::int32_t* bin = nullptr;
+  // The peak's input value, and where it carries on from: the last frame's input at the peak (for the
+  // estimate), then the last frame's output at its target (for the turns).
+  const float* re = nullptr;
+  const float* im = nullptr;
+  const float* heldRe = nullptr;
+  const float* heldIm = nullptr;
+  // X[k + 1] × conj(X[k]) at the peak k (at the last bin, the same of the two below): its angle is
+  // the time of the peak's energy in the frame, -t / fftLength turns.
+  const float* slopeRe = nullptr;
+  const float* slopeIm = nullptr;
+  float* from = nullptr;         // the peak's input frequency, in bins
+  const float* to = nullptr;     // its output frequency, in bins; negative where it is not moved
+  const float* shift = nullptr;  // output bin minus input bin
+  float* turnRe = nullptr;       // the unit factor that turns it; 0 where it is not moved
+  float* turnIm = nullptr;
+  float perHop = 0.0f;  // hopSize / fftLength
+  bool fresh = false;   // the frame starts afresh
+};
+
 // Bins a kernel handles at a time.
 inline constexpr int kKernelBlock = 8;
 
@@ -72,6 +95,13 @@ struct FrameKernels {
   void (*remap)(const RemapTables& tables, const float* M, float* G) noexcept;
   // The remap plan's blocks of several sources: G of each of them, from M.
   void (*remapSlots)(const RemapSlots& slots, const float* M, float* G) noexcept;
+  // The coherent remap's per-peak arithmetic: each peak's input frequency from its phase advance, and
+  // the factor that turns it; every peak, the last ones one at a time.
+  void (*coherentFrequencies)(const CoherentLanes& lanes) noexcept;
+  void (*coherentTurns)(const CoherentLanes& lanes) noexcept;
+  // The coherent output from what each bin received: Y = U × gain √P / S where S > 0, else 0.
+  void (*coherentOutput)(const float* P, const float* S, const float* U, float gain, float* Y,
+                         int bins) noexcept;
 };
 
 const FrameKernels& FrameKernelsSse2() noexcept;

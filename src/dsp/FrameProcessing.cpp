@@ -38,7 +38,7 @@ void SpectralStream::OverlapAddFrames(int channelCount) noexcept {
   // the channels do not share a sample, so the order changes nothing.
   for (int c = 0; c < channelCount; ++c) {
     float* frame = workFrame[c].data();
-    ProcessFrame(analysisFrame[c].data(), frame, analysisStart, loudFrames[c] > 0);
+    ProcessFrame(analysisFrame[c].data(), frame, analysisStart, loudFrames[c] > 0, c);
     float* sum = overlapAdd[c].data();
     if (firstFrame) {
       AddTo(frame, sum, static_cast<int>(length));
@@ -52,8 +52,8 @@ void SpectralStream::OverlapAddFrames(int channelCount) noexcept {
   }
 }
 
-void SpectralStream::ProcessFrame(const float* samples, float* frame, std::uint32_t oldest,
-                                  bool loud) noexcept {
+void SpectralStream::ProcessFrame(const float* samples, float* frame, std::uint32_t oldest, bool loud,
+                                  int channel) noexcept {
   const std::uint32_t older = fftLength - oldest;  // from the oldest sample to the end of the array
   // A loud frame is transformed scaled down by a power of two, which changes no bit but the exponents,
   // so that no square overflows; a frame within the limit is scaled by 1, exactly as it always was.
@@ -62,7 +62,11 @@ void SpectralStream::ProcessFrame(const float* samples, float* frame, std::uint3
   ApplyWindow(frame, samples + oldest, down, analysisWindow.data(), 0, older);
   ApplyWindow(frame + older, samples, down, analysisWindow.data(), older, fftLength);
   ForwardRealFft(*fftPlans, frame, inSpectrum.data());
-  RemapSpectrum(inSpectrum.data(), outSpectrum.data());
+  if (soundMode_ == SoundMode::coherent) {
+    coherentRemap.Remap(channel, inSpectrum.data(), outSpectrum.data(), plans_.ForwardInUse());
+  } else {
+    RemapSpectrum(inSpectrum.data(), outSpectrum.data());
+  }
   // The inverse transform lands in the input spectrum, which is no longer needed, and its central half
   // comes into the frame with the 1/N and, where windowed, the window applied on the way: the same
   // roundings in the same order as scaling, moving and then windowing. Separate arrays vectorise.
@@ -84,6 +88,15 @@ void SpectralStream::ProcessFrame(const float* samples, float* frame, std::uint3
   // Back up, limited so that the frames overlapping at a sample cannot sum beyond the largest float.
   if (exponent != 0)
     RestoreLevel(frame, length, exponent, FLT_MAX / static_cast<float>(std::max<int>(overlap, 1)));
+}
+
+float SpectralStream::OverlapGain() const noexcept {
+  if (hopSize == 0) return 0.0f;
+  const std::uint32_t length = std::min(synthesisLength, fftLength / 2);
+  const float* centre = analysisWindow.data() + fftLength / 4;
+  double sum = 0.0;
+  for (std::uint32_t k = 0; k < length; ++k) sum += centre[k] * (overlap > 1 ? synthesisWindow[k] : 1.0f);
+  return static_cast<float>(kOutputScale * sum / hopSize);
 }
 
 void SpectralStream::ApplyWindow(float* samples, const float* source, float scale, const float* window,

@@ -33,6 +33,19 @@ struct LanesAvx2 {
   static bool Any(V mask) noexcept { return _mm256_movemask_ps(mask) != 0; }
   static bool All(V mask) noexcept { return _mm256_movemask_ps(mask) == 0xFF; }
   static V Equal(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
+  static V Sub(V a, V b) noexcept { return _mm256_sub_ps(a, b); }
+  static V Min(V a, V b) noexcept { return _mm256_min_ps(a, b); }
+  static V Max(V a, V b) noexcept { return _mm256_max_ps(a, b); }
+  static V Less(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+  static V Nearest(V x) noexcept { return _mm256_cvtepi32_ps(_mm256_cvtps_epi32(x)); }
+  template <int kBit>
+  static V Bit(V whole) noexcept {
+    return _mm256_castsi256_ps(
+        _mm256_srai_epi32(_mm256_slli_epi32(_mm256_cvtps_epi32(whole), 31 - kBit), 31));
+  }
+  static V LoadWhole(const std::int32_t* p) noexcept {
+    return _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+  }
 
   static void Deinterleave(const float* p, V& even, V& odd) noexcept {
     const V a = _mm256_loadu_ps(p);

@@ -33,6 +33,20 @@ struct LanesSse2 {
   static bool Any(V mask) noexcept { return _mm_movemask_ps(mask) != 0; }
   static bool All(V mask) noexcept { return _mm_movemask_ps(mask) == 0xF; }
   static V Equal(V a, V b) noexcept { return _mm_cmpeq_ps(a, b); }
+  static V Sub(V a, V b) noexcept { return _mm_sub_ps(a, b); }
+  static V Min(V a, V b) noexcept { return _mm_min_ps(a, b); }
+  static V Max(V a, V b) noexcept { return _mm_max_ps(a, b); }
+  static V Less(V a, V b) noexcept { return _mm_cmplt_ps(a, b); }
+  // The nearest integer, ties to even, for |x| below 2^31.
+  static V Nearest(V x) noexcept { return _mm_cvtepi32_ps(_mm_cvtps_epi32(x)); }
+  // All ones in the lanes whose whole number has bit kBit set.
+  template <int kBit>
+  static V Bit(V whole) noexcept {
+    return _mm_castsi128_ps(_mm_srai_epi32(_mm_slli_epi32(_mm_cvtps_epi32(whole), 31 - kBit), 31));
+  }
+  static V LoadWhole(const std::int32_t* p) noexcept {
+    return _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
 
   // p[0], p[2], ... and p[1], p[3], ... of the 2 * kWidth floats at p.
   static void Deinterleave(const float* p, V& even, V& odd) noexcept {

@@ -18,10 +18,16 @@ void PlanHandOver::Open(double binWidth, int binCount, const FrameKernels& kerne
   const std::lock_guard<std::mutex> lock(builders_);
   try {
     curve_.Resize(kMaxCurvePoints);
-    for (Slot& slot : slots_) slot.plan.Prepare(binWidth, binCount, kernels);
+    for (Slot& slot : slots_) {
+      slot.plan.Prepare(binWidth, binCount, kernels);
+      slot.forward.Prepare(binWidth, binCount);
+    }
   } catch (const std::bad_alloc&) {
     open_ = false;
-    for (Slot& slot : slots_) slot.plan.Release();
+    for (Slot& slot : slots_) {
+      slot.plan.Release();
+      slot.forward.Release();
+    }
     curve_.Release();
     throw;
   }
@@ -35,7 +41,10 @@ void PlanHandOver::Open(double binWidth, int binCount, const FrameKernels& kerne
 void PlanHandOver::Close() noexcept {
   const std::lock_guard<std::mutex> lock(builders_);
   open_ = false;
-  for (Slot& slot : slots_) slot.plan.Release();
+  for (Slot& slot : slots_) {
+    slot.plan.Release();
+    slot.forward.Release();
+  }
   curve_.Release();
 }
 
@@ -57,6 +66,7 @@ void PlanHandOver::Build(Slot& slot) {
   std::uint16_t count = 0;
   source_.CopyCurve(curve_.data(), count, slot.version);
   slot.plan.Build(curve_.data(), count);
+  slot.forward.Build(curve_.data(), count);
 }
 
 }  // namespace veltrane::dsp

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "dsp/AlignedBuffer.h"
+#include "dsp/ForwardMap.h"
 #include "dsp/FrameKernels.h"
 #include "dsp/RemapPlan.h"
 #include "graph/CurvePoint.h"
@@ -14,7 +15,8 @@
 namespace veltrane::dsp {
 
 // The remap plans of one stream, worked out from its curve off the audio thread and handed to the
-// audio thread at the start of a hop. The source tells it of every change of the curve; the thread that
+// audio thread at the start of a hop: the exact sound's RemapPlan and the coherent sound's ForwardMap
+// of the same curve. The source tells it of every change of the curve; the thread that
 // made the change copies the curve and builds the plan, so the audio thread never does work that grows
 // with the curve. Three plans, so that the one in use, the newest one offered and the one being built
 // are never the same, and one atomic index between them: the audio thread never waits, never
@@ -37,11 +39,13 @@ class PlanHandOver final : private CurveListener {
   void TakeNewest() noexcept;
   // [audio-thread] The plan in use, and the version of the curve it was built from.
   RemapPlan& InUse() noexcept { return slots_[inUse_].plan; }
+  const ForwardMap& ForwardInUse() const noexcept { return slots_[inUse_].forward; }
   std::uint64_t VersionInUse() const noexcept { return slots_[inUse_].version; }
 
  private:
   struct Slot {
     RemapPlan plan;
+    ForwardMap forward;
     std::uint64_t version = 0;
   };
   // An offered slot not yet taken carries this beside its index.

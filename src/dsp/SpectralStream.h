@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "dsp/AlignedBuffer.h"
+#include "dsp/CoherentRemap.h"
 #include "dsp/Fft.h"
 #include "dsp/FrameKernels.h"
 #include "dsp/PlanHandOver.h"
+#include "dsp/SoundMode.h"
 #include "graph/CurveSource.h"
 
 namespace veltrane::dsp {
@@ -38,6 +40,10 @@ class SpectralStream {
   bool StreamIsOpen() const noexcept;
   // [main-thread] The next hop is processed as the first of a stream.
   void Restart() noexcept;
+  // [main-thread or audio-thread, between hops] The sound of the next hops; exact until chosen. A
+  // change to coherent starts every channel's phases afresh.
+  void SetSoundMode(SoundMode mode) noexcept;
+  SoundMode soundMode() const noexcept { return soundMode_; }
 
   // Block exchange and frame processing [audio-thread]: no allocation, no lock waited on.
   // Exchanges frameCount samples of each of channelCount arrays in place with the FIFOs. A block may
@@ -53,10 +59,15 @@ class SpectralStream {
   // frame of synthesisLength samples at its start. The samples run from index `oldest` to the end of
   // the array and on from its start; with oldest 0, samples and frame may be the same array. `loud`:
   // some of them may lie beyond kLevelLimit (SampleLevels.h).
-  void ProcessFrame(const float* samples, float* frame, std::uint32_t oldest = 0, bool loud = false) noexcept;
+  // `channel`: whose state the coherent sound carries from frame to frame.
+  void ProcessFrame(const float* samples, float* frame, std::uint32_t oldest = 0, bool loud = false,
+                    int channel = 0) noexcept;
   void RemapSpectrum(const float* input, float* output) noexcept;
   // samples[j] = (source[j] * scale) * window[first + j] while first + j < end; a scale of 1 leaves
   // the source's values as they are. samples may be source.
+  // What the overlap-add gives a frame that comes back unchanged: the output scale times the sum of
+  // the analysis and synthesis windows' products over a hop (0.924 in the module's geometry).
+  float OverlapGain() const noexcept;
   void ApplyWindow(float* samples, const float* source, float scale, const float* window, std::uint32_t first,
                    std::uint32_t end) const noexcept;
 
@@ -95,12 +106,14 @@ class SpectralStream {
   // The shared FFT plans and the per-bin kernels for this CPU.
   const FftPlans* fftPlans = nullptr;
   const FrameKernels* frameKernels = nullptr;
+  CoherentRemap coherentRemap;
 
   // [audio-thread] The version of the curve whose plan the hops use.
   std::uint64_t CurveVersionInUse() const noexcept { return plans_.VersionInUse(); }
 
  private:
   PlanHandOver plans_;
+  SoundMode soundMode_ = SoundMode::exact;
 };
 
 }  // namespace veltrane::dsp

@@ -54,6 +54,9 @@ void SpectralStream::SetUpStream(std::int32_t sampleRate, std::int32_t channelCo
     fftPlans = &FftPlansFor(fftOrder);
     frameKernels = &FrameKernelsForThisCpu();
     plans_.Open(binWidth, binCount, *frameKernels);
+    const float gain = OverlapGain();
+    coherentRemap.Prepare(binWidth, binCount, static_cast<float>(hopSize) / static_cast<float>(fftLength),
+                          streamChannels, gain > 0.0f ? 1.0f / gain : 1.0f, *frameKernels);
   } catch (const std::bad_alloc&) {
     ReleaseStreamBuffers();
     streamChannels = 0;
@@ -88,12 +91,21 @@ void SpectralStream::ReleaseStreamBuffers() noexcept {
   analysisWindow.Release();
   inSpectrum.Release();
   plans_.Close();
+  coherentRemap.Release();
+}
+
+void SpectralStream::SetSoundMode(SoundMode mode) noexcept {
+  if (mode == SoundMode::coherent && soundMode_ != SoundMode::coherent) coherentRemap.Restart();
+  soundMode_ = mode;
 }
 
 bool SpectralStream::StreamIsOpen() const noexcept {
   return !outSpectrum.empty() && streamChannels >= 1 && streamChannels <= kMaxChannels && fftPlans != nullptr;
 }
 
-void SpectralStream::Restart() noexcept { firstFrame = true; }
+void SpectralStream::Restart() noexcept {
+  firstFrame = true;
+  coherentRemap.Restart();
+}
 
 }  // namespace veltrane::dsp

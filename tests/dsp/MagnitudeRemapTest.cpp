@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -15,7 +13,6 @@
 #include "dsp/MagnitudeRemap.h"
 #include "dsp/RemapPlan.h"
 #include "graph/CGraphDataMgr.h"
-#include "graph/PointArrayBlock.h"
 
 namespace veltrane::dsp {
 namespace {
@@ -245,37 +242,11 @@ TEST(RemapPlan, LargestMonotoneCurveIsPlannedAndExact) {
   }
 }
 
-// The curve an example preset gives the engine: its stored point array (hex; every example is in
-// linear scale) imported into a map and copied as the stream does.
-Curve PresetCurve(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("<isDB_Scale Value=\"0\" />"), std::string::npos) << path;
-  const std::string key = "DATA_LSS_PointArray Value=\"";
-  const std::size_t first = text.find(key) + key.size();
-  const std::string hex = text.substr(first, text.find('"', first) - first);
-  std::vector<unsigned char> bytes;
-  for (std::size_t k = 0; k + 1 < hex.size(); k += 2)
-    bytes.push_back(std::stoi(hex.substr(k, 2), nullptr, 16));
-  PointArrayBlock block;
-  block.ReadBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-  CGraphDataMgr map;
-  map.SetScaleFlags(false, false);
-  map.SetRange(10, 22050, 10, 22050);
-  map.ImportPoints(block);
-  Curve curve(kMaxCurvePoints);
-  std::uint16_t count = 0;
-  std::uint64_t version = 0;
-  map.CopyCurve(curve.data(), count, version);
-  curve.resize(count);
-  return curve;
-}
-
 // Curves as people draw them fold over any one frequency a few times at most.
 std::vector<Curve> CurvesWithinTheBound() {
   std::vector<Curve> curves;
   for (const auto& entry : std::filesystem::directory_iterator(VELTRANE_PRESETS_DIR)) {
-    if (entry.path().extension() == ".xml") curves.push_back(PresetCurve(entry.path()));
+    if (entry.path().extension() == ".xml") curves.push_back(test::PresetCurve(entry.path()));
   }
   EXPECT_GE(curves.size(), 5u);
   std::mt19937 random(13);

@@ -25,6 +25,9 @@ TEST(CommandLine, ProcessTakesFilesPresetAndStreamOptions) {
   EXPECT_EQ(options.blockFrames, 7u);
   EXPECT_FALSE(options.compensateLatency);
   EXPECT_TRUE(options.sameFormat);
+  EXPECT_EQ(options.mode, "");  // the preset file's sound, or the exact one
+  EXPECT_EQ(ParseCommandLine({"process", "in.wav", "out.wav", "--mode", "coherent"}).mode, "coherent");
+  EXPECT_EQ(ParseCommandLine({"process", "in.wav", "out.wav", "--mode=exact"}).mode, "exact");
 }
 
 TEST(CommandLine, PresetChoosesItsStoresFromFileNames) {
@@ -157,6 +160,9 @@ TEST(CommandLine, MistakesNameTheirOption) {
       {{"process", "a.wav", "b.wav", "--db=no", "--curve", "0:0,1:1"}, "--db takes no value"},
       {{"process", "a.wav", "b.wav", "-o"}, "-o needs a value"},
       {{"process", "a.wav", "b.wav", "-j", "0"}, "-j/--jobs: '0' is not a thread count from 1 to 1024"},
+      {{"process", "a.wav", "b.wav", "--mode", "Coherent"},
+       "--mode: 'Coherent' is neither exact nor coherent"},
+      {{"preset", "--mode", "coherent"}, "--mode is not an option of 'preset'"},
       {{"process", "a.wav", "b.wav", "-j", "1025"}, "-j/--jobs: '1025'"},
       {{"process", "a.wav", "b.wav", "--format", ""}, "--format needs a value"},
       {{"process", "a.wav", ""}, "the output file name is empty"},

@@ -94,6 +94,46 @@ TEST(HostEndToEnd, OctaveUpMovesAToneToTwiceItsFrequency) {
   }
 }
 
+// The coherent sound, from --mode or from the preset file's own mode: the tone at twice its frequency
+// and at its level; --mode overrides the file, and the file's mode never reaches a saved preset.
+TEST(HostEndToEnd, CoherentModeComesFromTheCommandLineOrThePresetFile) {
+  TemporaryFolder folder;
+  Audio input;
+  input.channels = {Tone(1000.0, kRate, kRate)};
+  WriteAudio(folder / "in.wav", input);
+  std::string preset = ReadBytes(kPresets + "/octave-up.xml");
+  preset.replace(preset.find("<VeltranePreset>"), 16, "<VeltranePreset mode=\"coherent\">");
+  WriteText(folder / "coherent.xml", preset);
+  Process(folder / "in.wav", folder / "flag.wav",
+          {"--preset", kPresets + "/octave-up.xml", "--mode", "coherent"});
+  Process(folder / "in.wav", folder / "file.wav", {"--preset", folder / "coherent.xml"});
+  Process(folder / "in.wav", folder / "exact.wav", {"--preset", folder / "coherent.xml", "--mode", "exact"});
+  Process(folder / "in.wav", folder / "default.wav", {"--preset", kPresets + "/octave-up.xml"});
+  const Audio output = ReadAudio(folder / "flag.wav");
+  EXPECT_NEAR(PeakFrequency(output.channels[0], 8192, 16384, kRate), 2000.0, 3.0);
+  double in = 0.0;
+  double out = 0.0;
+  for (std::size_t n = 8192; n < input.frames() - 8192; ++n) {
+    in += static_cast<double>(input.channels[0][n]) * input.channels[0][n];
+    out += static_cast<double>(output.channels[0][n]) * output.channels[0][n];
+  }
+  EXPECT_NEAR(10.0 * std::log10(out / in), 0.0, 0.5);
+  EXPECT_TRUE(ReadBytes(folder / "file.wav") == ReadBytes(folder / "flag.wav"));
+  EXPECT_TRUE(ReadBytes(folder / "exact.wav") == ReadBytes(folder / "default.wav"));
+  EXPECT_FALSE(ReadBytes(folder / "exact.wav") == ReadBytes(folder / "flag.wav"));
+
+  const HostResult saved = RunHost({"preset", folder / "coherent.xml", "--out", folder / "saved.xml"});
+  ASSERT_EQ(saved.exitCode, 0) << saved.output;
+  EXPECT_THAT(ReadBytes(folder / "saved.xml"), Not(HasSubstr("mode")));
+
+  preset.replace(preset.find("coherent"), 8, "loud");
+  WriteText(folder / "loud.xml", preset);
+  const HostResult refused =
+      RunHost({"process", folder / "in.wav", folder / "loud.wav", "--preset", folder / "loud.xml"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_THAT(refused.errors, HasSubstr("mode=\"loud\" is neither exact nor coherent"));
+}
+
 TEST(HostEndToEnd, OutputDoesNotDependOnTheBlockSize) {
   TemporaryFolder folder;
   WriteAudio(folder / "in.wav", TwoChannelTones(kRate));

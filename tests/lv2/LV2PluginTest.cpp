@@ -244,6 +244,33 @@ TEST(LV2Plugin, ShiftOfAnOctaveOnTheIdentityCurveIsOctaveUpBelowHalfTheNyquistFr
   EXPECT_LT(difference, 1e-3 * level);
 }
 
+// The mode port chooses the sound: 1 the coherent one, which carries a clean tone an octave up at its
+// level; 0, and whatever is not at least one half, the exact one, bit for bit.
+TEST(LV2Plugin, ModePortChoosesTheCoherentSound) {
+  LilvHost host;
+  const Channels tone = {veltrane::host::testing::Tone(1000.0, 44100, kFrames)};
+  TestInstance exact(host, kMono);
+  Load(host, exact, "octave-up", Route::State);
+  const Channels reference = exact.Process(tone, {512});
+  const auto level = [](const std::vector<float>& signal) {
+    double sum = 0.0;
+    for (std::size_t n = 16384; n < kFrames; ++n) sum += static_cast<double>(signal[n]) * signal[n];
+    return 10.0 * std::log10(sum / static_cast<double>(kFrames - 16384));
+  };
+  for (const float mode : {1.0f, 0.5f, 0.0f, 0.49f, -3.0f, NAN}) {
+    TestInstance instance(host, kMono);
+    Load(host, instance, "octave-up", Route::State);
+    instance.SetMode(mode);
+    const Channels out = instance.Process(tone, {333});
+    if (mode >= 0.5f) {
+      EXPECT_NEAR(level(out[0]), level(tone[0]), 0.5) << mode;
+      EXPECT_NEAR(veltrane::host::testing::PeakFrequency(out[0], 8192, 16384, 44100), 2000.0, 3.0) << mode;
+    } else {
+      EXPECT_EQ(out, reference) << mode;
+    }
+  }
+}
+
 // A changed curve or shift is heard from the next hop of 512 samples after its plan is ready: the
 // output before that hop is the output without the change, and the hop itself already differs. The
 // plan is made by the worker, here between two blocks.

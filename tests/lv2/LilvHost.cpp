@@ -82,6 +82,8 @@ TestInstance::TestInstance(LilvHost& host, const std::string& pluginUri, double 
       lilv_instance_connect_port(instance_, p, buffer.data());
     } else if (symbol == "shift") {
       lilv_instance_connect_port(instance_, p, &shift_);
+    } else if (symbol == "mode") {
+      lilv_instance_connect_port(instance_, p, &mode_);
     } else if (symbol == "latency") {
       lilv_instance_connect_port(instance_, p, &latency_);
     } else if (symbol == "control") {

@@ -63,6 +63,7 @@ class TestInstance {
   int channels() const { return channels_; }
   void SetShift(float semitones) { shift_ = semitones; }
   float shift() const { return shift_; }
+  void SetMode(float mode) { mode_ = mode; }
   // Sets Shift and has its plan made before the next block: a block of no frames, then the worker.
   void PlanShift(float semitones);
   float latency() const { return latency_; }
@@ -118,6 +119,7 @@ class TestInstance {
   std::array<std::vector<float>, 2> inputs_;
   std::array<std::vector<float>, 2> outputs_;
   float shift_ = 0.0f;
+  float mode_ = 0.0f;
   float latency_ = -1.0f;
   std::vector<std::uint64_t> control_;  // 64-bit words: atoms are 8-byte aligned
   std::vector<std::uint64_t> notify_;

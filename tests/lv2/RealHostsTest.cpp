@@ -62,7 +62,7 @@ TEST(LV2RealHosts, Lv2applyAndLv2fileMoveATone12SemitonesUpWithEitherPlugin) {
 }
 
 // lv2file restores the bundle's preset from its state: the samples of veltrane-host with the file the
-// preset was made from, the raw stream, and the same for every block size.
+// preset was made from, the raw stream, and the same for every block size, in either sound.
 TEST(LV2RealHosts, Lv2filePresetGivesVeltraneHostsSamplesAtEveryBlockSize) {
   TemporaryFolder folder;
   for (const auto& [plugin, channels] : {std::pair{kMono, 1}, std::pair{kStereo, 2}}) {
@@ -75,10 +75,19 @@ TEST(LV2RealHosts, Lv2filePresetGivesVeltraneHostsSamplesAtEveryBlockSize) {
     ExpectRun({VELTRANE_HOST_PATH, "process", in, expected, "--preset", VELTRANE_PRESETS_DIR "/octave-up.xml",
                "--no-latency-compensation"});
     const Audio reference = ReadAudio(expected);
+    const std::string coherent = folder / "host-coherent.wav";
+    ExpectRun({VELTRANE_HOST_PATH, "process", in, coherent, "--preset", VELTRANE_PRESETS_DIR "/octave-up.xml",
+               "--no-latency-compensation", "--mode", "coherent"});
+    const Audio coherentReference = ReadAudio(coherent);
+    EXPECT_NE(coherentReference.channels, reference.channels);
     for (const std::string block : {"512", "1", "7", "333", "4097"}) {
       const std::string out = folder / ("lv2file-" + block + ".wav");
       ExpectRun({"lv2file", "-i", in, "-o", out, "-P", "octave-up", "-b", block, plugin});
       EXPECT_EQ(ReadAudio(out).channels, reference.channels) << plugin << " block " << block;
+      // The mode port at 1: the host's coherent sound, bit for bit.
+      ExpectRun({"lv2file", "-i", in, "-o", out, "-P", "octave-up", "-b", block, "-p", "mode:1", plugin});
+      EXPECT_EQ(ReadAudio(out).channels, coherentReference.channels)
+          << plugin << " coherent, block " << block;
     }
   }
 }
@@ -103,7 +112,7 @@ TEST(LV2RealHosts, Lv2infoListsBothPluginsWithTheirPortsAndPresets) {
       EXPECT_EQ(info.output.find(line, at + 1), std::string::npos) << plugin << " " << name;
     }
     std::vector<std::string> expected = symbols;
-    expected.insert(expected.end(), {"shift", "latency", "control", "notify"});
+    expected.insert(expected.end(), {"shift", "latency", "control", "mode", "notify"});
     for (const std::string& symbol : expected) {
       EXPECT_NE(info.output.find("Symbol:      " + symbol + "\n"), std::string::npos)
           << plugin << " " << symbol;

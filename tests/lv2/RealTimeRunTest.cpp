@@ -1,7 +1,7 @@
-// run allocates and frees nothing, for any block length, while Shift moves, the worker plans each
-// Shift and loads preset files and texts on a thread of its own, run takes the plans it makes and the
-// preset is asked for and told on notify. Every allocation
-// path of the process is replaced (AllocationCounting.cpp) and counted on the audio thread only.
+// run allocates and frees nothing, for any block length, while Shift and the mode change, the worker
+// plans each Shift and loads preset files and texts on a thread of its own, run takes the plans it makes
+// and the preset is asked for and told on notify. Every allocation path of the process is replaced
+// (AllocationCounting.cpp) and counted on the audio thread only.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,6 +39,7 @@ TEST(LV2RealTime, RunNeitherAllocatesNorFreesWhilePresetsLoadOnAnotherThread) {
       if (b % 20 == 10) instance.SendPresetText(texts[(b / 20) % 2]);   // and the text
       if (b % 9 == 0) instance.SendPresetGet();
       instance.SetShift(static_cast<float>(b % 49 - 24));
+      instance.SetMode(static_cast<float>(b / 30 % 2));  // both sounds, and the change between them
       const std::uint32_t frames = blocks[b % 8];
       veltrane::test::StartCounting();
       instance.RunPorts(frames);

@@ -199,45 +199,48 @@ TEST(ProcessStream, SilenceStaysSilent) {
 }
 
 // The settings window edits the map on its own thread while the audio thread streams: the stream
-// never waits for it, picks the edits up, and stays sound.
+// never waits for it, picks the edits up, and stays sound, in either sound.
 TEST(ProcessStream, MapEditedOnAnotherThreadWhileStreaming) {
-  Stream stream(2, 44100, kIdentityCurve);
-  const std::uint64_t openedVersion = stream.instance.stream.CurveVersionInUse();
-  std::atomic<bool> streaming{true};
-  std::atomic<int> edits{0};
-  std::thread editor([&] {
-    for (int k = 0; streaming; ++k) {
-      GraphPoint point{1000.0 + (k % 50) * 100.0, 3000.0 + (k % 7) * 1000.0, 0.0, 0.0, 0, 0};
-      const int index = stream.instance.map.InsertPoint(point);
-      // Every other point stays, up to a few: the curve keeps changing but stays one a person could draw.
-      if (k % 2 == 0 || stream.instance.map.points().Count() > 12) stream.instance.map.DeletePoint(index);
-      ++edits;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));  // an editor leaves the map free mostly
+  for (const auto mode : {veltrane::dsp::SoundMode::exact, veltrane::dsp::SoundMode::coherent}) {
+    Stream stream(2, 44100, kIdentityCurve);
+    stream.instance.stream.SetSoundMode(mode);
+    const std::uint64_t openedVersion = stream.instance.stream.CurveVersionInUse();
+    std::atomic<bool> streaming{true};
+    std::atomic<int> edits{0};
+    std::thread editor([&] {
+      for (int k = 0; streaming; ++k) {
+        GraphPoint point{1000.0 + (k % 50) * 100.0, 3000.0 + (k % 7) * 1000.0, 0.0, 0.0, 0, 0};
+        const int index = stream.instance.map.InsertPoint(point);
+        // Every other point stays, up to a few: the curve keeps changing but stays one a person could draw.
+        if (k % 2 == 0 || stream.instance.map.points().Count() > 12) stream.instance.map.DeletePoint(index);
+        ++edits;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));  // an editor leaves the map free mostly
+      }
+    });
+    // The stream runs on until the editor has made many edits and a hop has taken one of them, however
+    // late its thread starts and however the two threads are scheduled (under Wine a sleep can last
+    // 15 ms, and on a loaded machine the edits can all fall between two runs); a stream that never takes
+    // an edit fails at the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    Channels out;
+    do {
+      out = stream.Run(NoiseChannels(2, 150000), 700);
+    } while ((edits < 50 || stream.instance.stream.CurveVersionInUse() == openedVersion) &&
+             std::chrono::steady_clock::now() < deadline);
+    streaming = false;
+    editor.join();
+    EXPECT_GE(edits, 50);
+    EXPECT_GT(stream.instance.stream.CurveVersionInUse(), openedVersion);
+    // Once the edits stop, the next hop runs on the plan of the newest curve.
+    stream.Run(NoiseChannels(2, 512), 512);
+    std::vector<CurvePoint> curve(kMaxCurvePoints);
+    std::uint16_t count = 0;
+    std::uint64_t newest = 0;
+    stream.instance.map.CopyCurve(curve.data(), count, newest);
+    EXPECT_EQ(stream.instance.stream.CurveVersionInUse(), newest);
+    for (const auto& channel : out) {
+      for (float s : channel) ASSERT_TRUE(std::isfinite(s));
     }
-  });
-  // The stream runs on until the editor has made many edits and a hop has taken one of them, however
-  // late its thread starts and however the two threads are scheduled (under Wine a sleep can last
-  // 15 ms, and on a loaded machine the edits can all fall between two runs); a stream that never takes
-  // an edit fails at the deadline.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  Channels out;
-  do {
-    out = stream.Run(NoiseChannels(2, 150000), 700);
-  } while ((edits < 50 || stream.instance.stream.CurveVersionInUse() == openedVersion) &&
-           std::chrono::steady_clock::now() < deadline);
-  streaming = false;
-  editor.join();
-  EXPECT_GE(edits, 50);
-  EXPECT_GT(stream.instance.stream.CurveVersionInUse(), openedVersion);
-  // Once the edits stop, the next hop runs on the plan of the newest curve.
-  stream.Run(NoiseChannels(2, 512), 512);
-  std::vector<CurvePoint> curve(kMaxCurvePoints);
-  std::uint16_t count = 0;
-  std::uint64_t newest = 0;
-  stream.instance.map.CopyCurve(curve.data(), count, newest);
-  EXPECT_EQ(stream.instance.stream.CurveVersionInUse(), newest);
-  for (const auto& channel : out) {
-    for (float s : channel) ASSERT_TRUE(std::isfinite(s));
   }
 }
 

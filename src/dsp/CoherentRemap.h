@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "dsp/AlignedBuffer.h"
+#include "dsp/ForwardMap.h"
+#include "dsp/FrameKernels.h"
+
+namespace veltrane::dsp {
+
+// The coherent sound: each input peak's true frequency, found from its phase advance since the last
+// frame, is mapped through the curve, and the peak with the bins around it (down to the troughs beside
+// it) moves to the output whole, turned so that the output phase advances at the mapped frequency
+// (identity phase locking). Every peak is moved; where several land on one bin their energies add as
+// power and the strongest gives the phase. A frame whose energy jumps or falls away (an onset, a click
+// passing), or a peak that lands where the last frame had nothing, starts afresh: its phase is the
+// input's, turned so that its energy stays where it lies in the frame, which keeps attacks sharp.
+// The bins below kMinRemapFrequency and the last bin stay silent, as in the exact sound.
+class CoherentRemap {
+ public:
+  static constexpr int kMaxChannels = 8;
+
+  // [main-thread] State for `channels` channels of frames of binCount bins, hops of `hop` of the
+  // frame's length apart; `gain` multiplies every output (the inverse of the overlap-add's own gain).
+  // Every channel starts afresh. Throws std::bad_alloc.
+  void Prepare(double binWidth, int binCount, float hop, int channels, float gain,
+               const FrameKernels& kernels);
+  void Release() noexcept;
+  // [audio-thread] The next frame of every channel starts afresh, as after Prepare.
+  void Restart() noexcept;
+
+  // [audio-thread] The output spectrum of the channel's frame along the curve that `map` reads
+  // forwards: input and output are binCount (real, imaginary) pairs, and may not overlap.
+  void Remap(int channel, const float* input, float* output, const ForwardMap& map) noexcept;
+
+ private:
+  void FindPeaks(const float* M) noexcept;
+  void PlacePeaks(const float* X, const float* previousInput, const float* previousOutput, bool fresh,
+                  const ForwardMap& map) noexcept;
+  void MovePeaks(const float* X, const float* M) noexcept;
+
+  const FrameKernels* kernels_ = nullptr;
+  int binCount_ = 0;
+  int firstBin_ = 0;           // the first output bin at or above kMinRemapFrequency
+  float framesPerHop_ = 0.0f;  // hopSize / fftLength: a bin's phase advance per hop, in turns per bin
+  float gain_ = 1.0f;
+  int channels_ = 0;
+  // Per channel: the last frame's input and output spectra and its energy.
+  std::array<AlignedBuffer<float>, kMaxChannels> previousInput_;
+  std::array<AlignedBuffer<float>, kMaxChannels> previousOutput_;
+  std::array<float, kMaxChannels> previousEnergy_{};
+  // The frame being remapped: magnitudes; per peak its bin, the first bin of its region, where it
+  // goes (output bin minus input bin), and the kernels' arrays; per output bin the power received, the
+  // strongest magnitude and that contribution's value.
+  AlignedBuffer<float> magnitudes_;
+  AlignedBuffer<std::int32_t> peakBin_;
+  AlignedBuffer<std::int32_t> regionStart_;
+  AlignedBuffer<std::int32_t> shift_;
+  enum Lane { kRe, kIm, kHeldRe, kHeldIm, kSlopeRe, kSlopeIm, kFrom, kTo, kShift, kTurnRe, kTurnIm, kLanes };
+  std::array<AlignedBuffer<float>, kLanes> lanes_;  // per peak: CoherentLanes
+  int peakCount_ = 0;
+  AlignedBuffer<float> power_;
+  AlignedBuffer<float> strongest_;
+  AlignedBuffer<float> strongestValue_;
+};
+
+}  // namespace veltrane::dsp
