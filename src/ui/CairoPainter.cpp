@@ -51,16 +51,16 @@ void AxisLine(cairo_t* cr, POINT from, POINT to, bool dotted) {
   }
 }
 
-// The pixels one marker paints about its point: those whose centres lie within markerRadius of the
-// point's corner, as cairo fills the disc without antialiasing; a disc 2r pixels across like GDI's
-// Ellipse of the box (x - r, y - r, x + r, y + r).
+// The pixels one marker paints about its point: those whose centres lie within markerRadius - 1/4 of
+// the point's corner, which for the radius of 3 are the pixels of GDI's Ellipse of the box
+// (x - 3, y - 3, x + 3, y + 3): rows of 2, 4, 6, 6, 4 and 2.
 std::vector<POINT> MarkerPixels(int radius) {
   std::vector<POINT> pixels;
   const int r = std::abs(radius);
+  const double reach = r - 0.25;
   for (int dy = -r - 1; dy <= r; ++dy)
     for (int dx = -r - 1; dx <= r; ++dx)
-      if ((dx + 0.5) * (dx + 0.5) + (dy + 0.5) * (dy + 0.5) <= static_cast<double>(r) * r)
-        pixels.push_back(POINT{dx, dy});
+      if ((dx + 0.5) * (dx + 0.5) + (dy + 0.5) * (dy + 0.5) <= reach * reach) pixels.push_back(POINT{dx, dy});
   return pixels;
 }
 
