@@ -48,8 +48,8 @@ void EffectPlugin::Run(std::uint32_t frames) noexcept {
   // From one half up, the coherent sound; anything else, not a number included, the exact one.
   stream_.SetSoundMode(mode_ != nullptr && *mode_ >= 0.5f ? dsp::SoundMode::coherent : dsp::SoundMode::exact);
   TakeMessages();
+  Notify();  // first: an answer sent frees the way for the next one
   ScheduleJobs();
-  Notify();
   for (std::uint32_t done = 0; done < frames; done += kPieceFrames) {
     Process(done, std::min(kPieceFrames, frames - done));
   }

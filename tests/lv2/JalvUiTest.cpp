@@ -72,6 +72,14 @@ TEST(LV2Jalv, Gtk3OpensTheUiAndAnEditInItMovesTheToneHeard) {
   veltrane::host::testing::TemporaryFolder folder;
   EXPECT_NEAR(RecordedFrequency(folder, "before.wav"), 3000.0, 86.0);  // the default curve: as it came
 
+  // Where the UI is once jalv has laid out its window: the same place twice in a row.
+  ASSERT_TRUE(WaitFor([&] {
+    POINT again{};
+    const bool settled = FindUi(again) && again.x == corner.x && again.y == corner.y;
+    corner = again;
+    return settled;
+  }));
+
   // The last point dragged from the top right corner down to half the height: every output frequency
   // halves.
   veltrane::test::LilvHost host;

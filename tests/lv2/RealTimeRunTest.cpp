@@ -48,7 +48,7 @@ TEST(LV2RealTime, RunNeitherAllocatesNorFreesWhilePresetsLoadOnAnotherThread) {
     }
     streaming = false;
     worker.join();
-    instance.Work();  // what was scheduled after the worker's last look
+    instance.Settle();  // what was scheduled after the worker's last look, and the replies to it
     EXPECT_EQ(veltrane::test::TakeCount(), 0) << plugin;
     EXPECT_GT(loads.load(), 0) << plugin;
     EXPECT_TRUE(finite) << plugin;
