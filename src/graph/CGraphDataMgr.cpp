@@ -14,6 +14,7 @@ void CGraphDataMgr::CopyFrom(const CGraphDataMgr& source) {
     axes_ = source.axes_;
     band_ = source.band_;
     labels_ = source.labels_;
+    strips_ = source.strips_;
     cursorPending_ = source.cursorPending_;
     cursor_ = source.cursor_;
     markerRadius_ = source.markerRadius_;
@@ -85,6 +86,15 @@ void CGraphDataMgr::SetPlotArea(const RECT& plot) {
   RecomputePixels();
   labels_.xStepPx = labels_.xStep / axes_.xScale;
   labels_.yStepPx = labels_.yStep / axes_.yScale;
+}
+
+void CGraphDataMgr::Layout(const RECT& area, const SIZE& label) {
+  strips_.yLabelRect = {area.left, area.top + 20, area.left + label.cx, area.bottom};
+  strips_.xLabelRect = {area.left, area.bottom - 2 * label.cy - 5, area.right - 10, area.bottom};
+  strips_.readoutRect = {area.left + 20, area.bottom - label.cy, area.left + 32, area.bottom};
+  SetPlotArea({area.left + 10 + label.cx, area.top + 20, area.right - 10, area.bottom - 2 * label.cy - 6});
+  curveChanged_ = true;
+  labelsChanged_ = true;
 }
 
 void CGraphDataMgr::SetScales(double xScale, double yScale) noexcept {

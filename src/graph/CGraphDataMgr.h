@@ -52,7 +52,13 @@ class CGraphDataMgr {
   // The map was edited and the curve must be redrawn; labels and titles must be redrawn.
   bool curveChanged() const noexcept { return curveChanged_; }
   bool labelsChanged() const noexcept { return labelsChanged_; }
-  // Null until the map is first laid out (Windows only).
+  // [drawing] The label strips a layout places; a renderer keeps in them where it last drew the Y
+  // title and the read-out.
+  const LabelStrips& strips() const noexcept { return strips_; }
+  LabelStrips& strips() noexcept { return strips_; }
+  // [drawing] The cursor read-out is drawn.
+  void CursorDrawn() noexcept { cursorPending_ = false; }
+  // Null until the map is first laid out by the Windows drawing.
   const MapRenderer* renderer() const noexcept { return renderer_.get(); }
 
   // Model and storage [main-thread].
@@ -107,6 +113,11 @@ class CGraphDataMgr {
   void RestorePoint(int index, const GraphPoint& saved);
   void SetCursorPoint(const POINT& pixel) noexcept;
 
+  // [main-thread] The geometry within area, for Y labels of the measured size (the wider of the two
+  // ends' texts, and a label's height), whatever draws it: the plot, the strips, the scales (as
+  // SetPlotArea); sets both change flags.
+  void Layout(const RECT& area, const SIZE& label);
+
   // Drawing [main-thread], Windows only, through the renderer: each part only when its flag marks it
   // changed. Paint leaves the stock black brush selected.
   void Layout(CDC* dc, const RECT& area);
@@ -143,6 +154,7 @@ class CGraphDataMgr {
   AxisMapping axes_;
   BandLines band_;
   AxisLabels labels_;
+  LabelStrips strips_;
   bool cursorPending_ = false;
   POINT cursor_ = {0, 0};
   std::int32_t markerRadius_ = 3;

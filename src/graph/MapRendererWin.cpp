@@ -1,23 +1,21 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <string>
 
 #include "framework/Dc.h"
+#include "graph/AxisLabels.h"
+#include "graph/BandLines.h"
 #include "graph/CGraphDataMgr.h"
 #include "graph/CurveDrawing.h"
+#include "graph/GridLines.h"
 #include "graph/LabelText.h"
 #include "graph/MapRenderer.h"
-#include "graph/PixelRounding.h"
-#include "graph/SegmentClip.h"
 
-using veltrane::graph::AddSaturated;
-using veltrane::graph::AxisLabelText;
 using veltrane::graph::FourStepText;
+using veltrane::graph::PlaceAxisLabels;
+using veltrane::graph::PlacedText;
 using veltrane::graph::ShownNumber;
-using veltrane::graph::TruncToInt32;
 
 namespace {
 
@@ -32,17 +30,6 @@ void Text(CDC& dc, int x, int y, const std::wstring& text) {
   dc.TextOut(x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
-// A stored preset may hold any step: one that is not finite and positive draws nothing.
-bool UsableStep(double step) { return std::isfinite(step) && step > 0.0; }
-
-// How many labels a side of the plot can carry: one per pixel. Bounds the label loops, however small
-// a step is next to the values it is added to.
-std::int64_t Pixels(LONG from, LONG to) { return std::max<std::int64_t>(0, std::int64_t{to} - from); }
-
-// A grid step below one pixel is drawn as one pixel: rounded to columns, both put a line on every
-// column, but the smaller step also puts its first one on the axis.
-double GridStep(double pixels) { return std::max(pixels, 1.0); }
-
 // Text drawn without its box of background colour while this lives.
 class TransparentText {
  public:
@@ -56,19 +43,6 @@ class TransparentText {
   int old_;
 };
 
-// Part of a band line, from one axis point to another, within the plot.
-void DrawPlotLine(CDC& dc, const CGraphDataMgr& map, double x0, double y0, double x1, double y1) {
-  int columns[2], rows[2];
-  map.ValueToPixelX(x0, columns[0]);
-  map.ValueToPixelY(y0, rows[0]);
-  map.ValueToPixelX(x1, columns[1]);
-  map.ValueToPixelY(y1, rows[1]);
-  POINT a = {columns[0], rows[0]}, b = {columns[1], rows[1]};
-  if (!veltrane::graph::ClipSegment(a, b, map.axes().plot)) return;
-  dc.MoveTo(a.x, a.y);
-  dc.LineTo(b.x, b.y);
-}
-
 }  // namespace
 
 MapRenderer::MapRenderer() {
@@ -77,16 +51,17 @@ MapRenderer::MapRenderer() {
   font_.CreatePointFont(80, L"MyFont");
 }
 
-RECT MapRenderer::Layout(CDC& dc, const RECT& area, const CGraphDataMgr& map) {
-  SIZE label = {0, 0};
-  {
-    const CSelectObject selected(dc, font_);
-    MeasureYLabels(dc, map, label);
-  }
-  yLabelRect_ = {area.left, area.top + 20, area.left + label.cx, area.bottom};
-  xLabelRect_ = {area.left, area.bottom - 2 * label.cy - 5, area.right - 10, area.bottom};
-  readoutRect_ = {area.left + 20, area.bottom - label.cy, area.left + 32, area.bottom};
-  return {area.left + 10 + label.cx, area.top + 20, area.right - 10, area.bottom - 2 * label.cy - 6};
+SIZE MapRenderer::LabelSize(CDC& dc, const CGraphDataMgr& map) const {
+  const CSelectObject selected(dc, font_);
+  return MeasureYLabels(dc, map);
+}
+
+SIZE MapRenderer::MeasureYLabels(CDC& dc, const CGraphDataMgr& map) const {
+  const AxisMapping& axes = map.axes();
+  const double scale = map.labels().yLabelScale;
+  const SIZE top = Extent(dc, FourStepText(ShownNumber(axes.yMax, axes.logY, scale)));
+  const SIZE bottom = Extent(dc, FourStepText(ShownNumber(axes.yMin, axes.logY, scale)));
+  return SIZE{std::max(top.cx, bottom.cx), bottom.cy};
 }
 
 void MapRenderer::DrawPlot(CDC& dc, const CGraphDataMgr& map) const {
@@ -102,107 +77,61 @@ void MapRenderer::DrawPlot(CDC& dc, const CGraphDataMgr& map) const {
   if (map.band().show) DrawBandLines(dc, map);
 }
 
-void MapRenderer::DrawLabels(CDC& dc, const CGraphDataMgr& map) {
+void MapRenderer::DrawLabels(CDC& dc, CGraphDataMgr& map) const {
   const CSelectObject selected(dc, font_);
-  const AxisMapping& axes = map.axes();
-  const AxisLabels& labels = map.labels();
-  const RECT& plot = axes.plot;
-
   // Both strips are cleared first and the labels drawn without their boxes: the Y strip reaches down
   // beside the X labels, into which the first of them (centred on the Y axis) reaches, and the box of
   // the label above the lowest Y label reaches down into that one's; only glyphs that meet can cut.
-  dc.FillSolidRect(xLabelRect_, kWhite);
-  dc.FillSolidRect(yLabelRect_, kWhite);
+  dc.FillSolidRect(map.strips().xLabelRect, kWhite);
+  dc.FillSolidRect(map.strips().yLabelRect, kWhite);
   {
     const TransparentText transparent(dc);
-    if (UsableStep(labels.xStep)) {
-      double v = axes.xMin;
-      for (std::int64_t k = Pixels(plot.left, plot.right); k > 0 && v < axes.xMax - axes.xScale;
-           --k, v += labels.xStep) {
-        const std::wstring text = AxisLabelText(v, axes.logX, labels.xLabelScale);
-        int column;
-        axes.ValueToPixelX(v, column);
-        Text(dc, AddSaturated(column, -(Extent(dc, text).cx / 2)), xLabelRect_.top, text);
-      }
-    }
-    const std::wstring right = AxisLabelText(axes.xMax, axes.logX, labels.xLabelScale);
-    int column;
-    axes.ValueToPixelX(axes.xMax, column);
-    Text(dc, AddSaturated(column, -Extent(dc, right).cx), xLabelRect_.top, right);
-
-    if (UsableStep(labels.yStep)) {
-      double v = axes.yMin;
-      bool first = true;  // sits above the X axis
-      for (std::int64_t k = Pixels(plot.top, plot.bottom); k > 0 && v < axes.yMax + axes.yScale;
-           --k, v += labels.yStep) {
-        const std::wstring text = AxisLabelText(v, axes.logY, labels.yLabelScale);
-        const SIZE size = Extent(dc, text);
-        int row;
-        axes.ValueToPixelY(v, row);
-        Text(dc, yLabelRect_.right - size.cx, AddSaturated(row, -(first ? size.cy : size.cy / 3)), text);
-        first = false;
-      }
-    }
-    const std::wstring top = AxisLabelText(axes.yMax, axes.logY, labels.yLabelScale);
-    const SIZE size = Extent(dc, top);
-    int row;
-    axes.ValueToPixelY(axes.yMax, row);
-    Text(dc, yLabelRect_.right - size.cx, AddSaturated(row, -(size.cy / 3)), top);
+    const auto measure = [&dc](const std::wstring& text) { return Extent(dc, text); };
+    for (const PlacedText& label : PlaceAxisLabels(map, measure))
+      Text(dc, label.at.x, label.at.y, label.text);
   }
-
   DrawTitles(dc, map);
 }
 
-void MapRenderer::DrawTitles(CDC& dc, const CGraphDataMgr& map) {
+void MapRenderer::DrawTitles(CDC& dc, CGraphDataMgr& map) const {
   const CString& xTitle = map.labels().xTitle;
   const CString& yTitle = map.labels().yTitle;
+  LabelStrips& strips = map.strips();
   const SIZE x = dc.GetTextExtent(xTitle, xTitle.GetLength());
-  dc.TextOut(xLabelRect_.right - x.cx, xLabelRect_.bottom - x.cy, xTitle, xTitle.GetLength());
+  dc.TextOut(strips.xLabelRect.right - x.cx, strips.xLabelRect.bottom - x.cy, xTitle, xTitle.GetLength());
 
-  dc.FillSolidRect(yTitleRect_, kWhite);
+  dc.FillSolidRect(strips.yTitleRect, kWhite);
   const SIZE y = dc.GetTextExtent(yTitle, yTitle.GetLength());
-  yTitleRect_.left = yLabelRect_.left + 5;
-  yTitleRect_.right = yTitleRect_.left + y.cx;
-  yTitleRect_.bottom = yLabelRect_.top - y.cy / 3;
-  yTitleRect_.top = yTitleRect_.bottom - y.cy;
-  dc.TextOut(yTitleRect_.left, yTitleRect_.top, yTitle, yTitle.GetLength());
+  RECT& rect = strips.yTitleRect;
+  rect.left = strips.yLabelRect.left + 5;
+  rect.right = rect.left + y.cx;
+  rect.bottom = strips.yLabelRect.top - y.cy / 3;
+  rect.top = rect.bottom - y.cy;
+  dc.TextOut(rect.left, rect.top, yTitle, yTitle.GetLength());
 }
 
 void MapRenderer::DrawGrid(CDC& dc, const CGraphDataMgr& map) const {
   const CSelectObject selected(dc, dotPen_);
   const RECT& plot = map.axes().plot;
-  const AxisLabels& labels = map.labels();
-  // Anchored at the axis minimum, never on an axis; with steps of a pixel or more within the plot's
-  // width and height, so both loops end.
-  if (UsableStep(labels.xStepPx)) {
-    const double step = GridStep(labels.xStepPx);
-    for (double x = plot.left + step; x < plot.right; x += step) {
-      const int column = TruncToInt32(x + 0.5);
-      dc.MoveTo(column, plot.bottom);
-      dc.LineTo(column, plot.top);
-    }
+  for (const int column : veltrane::graph::GridColumns(map)) {
+    dc.MoveTo(column, plot.bottom);
+    dc.LineTo(column, plot.top);
   }
-  if (UsableStep(-labels.yStepPx)) {
-    const double step = GridStep(-labels.yStepPx);
-    for (double y = plot.bottom - step; y > plot.top; y -= step) {
-      const int row = TruncToInt32(y + 0.5);
-      dc.MoveTo(plot.right, row);
-      dc.LineTo(plot.left, row);
-    }
+  for (const int row : veltrane::graph::GridRows(map)) {
+    dc.MoveTo(plot.right, row);
+    dc.LineTo(plot.left, row);
   }
 }
 
 void MapRenderer::DrawBandLines(CDC& dc, const CGraphDataMgr& map) const {
   const CSelectObject selected(dc, dashPen_);
-  const BandLines& band = map.band();
-  const double xMax = map.axes().xMax;
-  const double yMax = map.axes().yMax;
-  DrawPlotLine(dc, map, 0.0, band.upperOffset, (yMax - band.upperOffset) / band.upperSlope, yMax);
-  DrawPlotLine(dc, map, (0.0 - band.lowerOffset) / band.lowerSlope, 0.0, xMax,
-               band.lowerSlope * xMax + band.lowerOffset);
+  for (const auto& [from, to] : veltrane::graph::BandLineSegments(map)) {
+    dc.MoveTo(from.x, from.y);
+    dc.LineTo(to.x, to.y);
+  }
 }
 
-void MapRenderer::DrawCursorReadout(CDC& dc, const CGraphDataMgr& map) {
+void MapRenderer::DrawCursorReadout(CDC& dc, CGraphDataMgr& map) const {
   const CSelectObject selected(dc, font_);
   GraphPoint p = {};
   if (map.InPlotAndBand(map.cursor(), p)) {
@@ -211,20 +140,12 @@ void MapRenderer::DrawCursorReadout(CDC& dc, const CGraphDataMgr& map) {
         veltrane::graph::ReadoutText(ShownNumber(p.x, axes.logX, map.labels().xLabelScale),
                                      ShownNumber(p.y, axes.logY, map.labels().yLabelScale));
     const SIZE size = Extent(dc, text);
-    dc.FillSolidRect(readoutRect_, kWhite);
-    readoutRect_.right = readoutRect_.left + size.cx;
-    readoutRect_.bottom = readoutRect_.top + size.cy;
-    Text(dc, readoutRect_.left, readoutRect_.top, text);
+    RECT& readout = map.strips().readoutRect;
+    dc.FillSolidRect(readout, kWhite);
+    readout.right = readout.left + size.cx;
+    readout.bottom = readout.top + size.cy;
+    Text(dc, readout.left, readout.top, text);
   }
-}
-
-void MapRenderer::MeasureYLabels(CDC& dc, const CGraphDataMgr& map, SIZE& size) const {
-  const AxisMapping& axes = map.axes();
-  const double scale = map.labels().yLabelScale;
-  const SIZE top = Extent(dc, FourStepText(ShownNumber(axes.yMax, axes.logY, scale)));
-  const SIZE bottom = Extent(dc, FourStepText(ShownNumber(axes.yMin, axes.logY, scale)));
-  size.cx = std::max(top.cx, bottom.cx);
-  size.cy = bottom.cy;
 }
 
 void MapRenderer::PrepareDC(CDC& dc) const {
@@ -240,10 +161,8 @@ MapRenderer& CGraphDataMgr::Renderer() const {
 }
 
 void CGraphDataMgr::Layout(CDC* dc, const RECT& area) {
-  SetPlotArea(Renderer().Layout(*dc, area, *this));
+  Layout(area, Renderer().LabelSize(*dc, *this));
   PrepareDC(dc);
-  curveChanged_ = true;
-  labelsChanged_ = true;
 }
 
 bool CGraphDataMgr::Paint(CDC* dc) {
@@ -273,6 +192,8 @@ void CGraphDataMgr::DrawCursorReadout(CDC* dc) {
   cursorPending_ = false;
 }
 
-void CGraphDataMgr::MeasureYLabels(CDC* dc, SIZE& size) const { Renderer().MeasureYLabels(*dc, *this, size); }
+void CGraphDataMgr::MeasureYLabels(CDC* dc, SIZE& size) const {
+  size = Renderer().MeasureYLabels(*dc, *this);
+}
 
 void CGraphDataMgr::PrepareDC(CDC* dc) const { Renderer().PrepareDC(*dc); }

@@ -51,16 +51,15 @@ class GraphRendering : public ::testing::Test {
   // Drawn pixels outside the plot (grown by `margin`) and outside the strips of labels and titles. The
   // top Y label reaches a third of its height above its strip.
   int StrayPixels(LONG margin) const {
-    const LONG textHeight = (map.renderer()->xLabelRect().bottom - map.renderer()->xLabelRect().top - 5) / 2;
-    RECT yLabels = map.renderer()->yLabelRect();
+    const LONG textHeight = (map.strips().xLabelRect.bottom - map.strips().xLabelRect.top - 5) / 2;
+    RECT yLabels = map.strips().yLabelRect;
     yLabels.top -= textHeight / 3;
     int stray = 0;
     for (LONG y = 0; y < kHeight; ++y)
       for (LONG x = 0; x < kWidth; ++x) {
         if (At(x, y) == kWhite || Inside(Grown(map.axes().plot, margin), x, y)) continue;
-        const bool inStrip = Inside(map.renderer()->xLabelRect(), x, y) || Inside(yLabels, x, y) ||
-                             Inside(map.renderer()->yTitleRect(), x, y) ||
-                             Inside(map.renderer()->readoutRect(), x, y);
+        const bool inStrip = Inside(map.strips().xLabelRect, x, y) || Inside(yLabels, x, y) ||
+                             Inside(map.strips().yTitleRect, x, y) || Inside(map.strips().readoutRect, x, y);
         stray += !inStrip;
       }
     return stray;
@@ -160,28 +159,27 @@ TEST_P(AxisLabels, ShowTheirTextsWhereTheyAreMeasured) {
   for (std::size_t k = 0; k < c.texts.size(); ++k) {
     int column;
     map.ValueToPixelX(map.axes().xMin + static_cast<double>(k) * c.step, column);
-    text(c.texts[k], column - extent(c.texts[k]).cx / 2, map.renderer()->xLabelRect().top);
+    text(c.texts[k], column - extent(c.texts[k]).cx / 2, map.strips().xLabelRect.top);
   }
   int right;
   map.ValueToPixelX(map.axes().xMax, right);
-  text(L"22", right - last.cx, map.renderer()->xLabelRect().top);
+  text(L"22", right - last.cx, map.strips().xLabelRect.top);
   RECT lowest = {};
   for (std::size_t k = 0; k < c.texts.size(); ++k) {
     int row;
     map.ValueToPixelY(map.axes().yMin + static_cast<double>(k) * c.step, row);
     const SIZE size = extent(c.texts[k]);
-    const LONG left = map.renderer()->yLabelRect().right - size.cx,
-               top = row - (k == 0 ? size.cy : size.cy / 3);
+    const LONG left = map.strips().yLabelRect.right - size.cx, top = row - (k == 0 ? size.cy : size.cy / 3);
     text(c.texts[k], left, top);
     if (k == 0) lowest = {left, top, left + size.cx, top + size.cy};
   }
   int top;
   map.ValueToPixelY(map.axes().yMax, top);
-  text(L"22", map.renderer()->yLabelRect().right - last.cx, top - last.cy / 3);
+  text(L"22", map.strips().yLabelRect.right - last.cx, top - last.cy / 3);
   boxes = true;
   const SIZE x = extent(L"X"), y = extent(L"Y");
-  text(L"X", map.renderer()->xLabelRect().right - x.cx, map.renderer()->xLabelRect().bottom - x.cy);
-  text(L"Y", map.renderer()->yLabelRect().left + 5, map.renderer()->yLabelRect().top - y.cy / 3 - y.cy);
+  text(L"X", map.strips().xLabelRect.right - x.cx, map.strips().xLabelRect.bottom - x.cy);
+  text(L"Y", map.strips().yLabelRect.left + 5, map.strips().yLabelRect.top - y.cy / 3 - y.cy);
 
   const std::vector<std::uint32_t> want = expected.Pixels();
   int differing = 0;
@@ -197,8 +195,8 @@ TEST_P(AxisLabels, ShowTheirTextsWhereTheyAreMeasured) {
   map.ValueToPixelX(map.axes().xMin, first);
   const SIZE firstSize = extent(c.texts[0]);
   const LONG firstLeft = first - firstSize.cx / 2;
-  for (const RECT box : {lowest, RECT{firstLeft, map.renderer()->xLabelRect().top, firstLeft + firstSize.cx,
-                                      map.renderer()->xLabelRect().top + firstSize.cy}}) {
+  for (const RECT box : {lowest, RECT{firstLeft, map.strips().xLabelRect.top, firstLeft + firstSize.cx,
+                                      map.strips().xLabelRect.top + firstSize.cy}}) {
     Canvas alone(kWidth, kHeight);
     map.PrepareDC(&alone.Dc());
     {
@@ -251,12 +249,12 @@ TEST_F(GraphRendering, ReadoutShowsTheCursorsNumbersAndStaysWhenTheCursorLeaves)
   {
     const CSelectObject font(expected.Dc(), map.renderer()->font());
     const SIZE size = expected.Dc().GetTextExtent(text, static_cast<int>(wcslen(text)));
-    EXPECT_EQ(map.renderer()->readoutRect().right - map.renderer()->readoutRect().left, size.cx);
-    EXPECT_EQ(map.renderer()->readoutRect().bottom - map.renderer()->readoutRect().top, size.cy);
-    expected.Dc().TextOut(map.renderer()->readoutRect().left, map.renderer()->readoutRect().top, text,
+    EXPECT_EQ(map.strips().readoutRect.right - map.strips().readoutRect.left, size.cx);
+    EXPECT_EQ(map.strips().readoutRect.bottom - map.strips().readoutRect.top, size.cy);
+    expected.Dc().TextOut(map.strips().readoutRect.left, map.strips().readoutRect.top, text,
                           static_cast<int>(wcslen(text)));
   }
-  const RECT shown = map.renderer()->readoutRect();
+  const RECT shown = map.strips().readoutRect;
   auto readout = [&](const std::vector<std::uint32_t>& from) {
     std::vector<std::uint32_t> out;
     for (LONG y = shown.top; y < shown.bottom; ++y)
@@ -274,7 +272,7 @@ TEST_F(GraphRendering, ReadoutShowsTheCursorsNumbersAndStaysWhenTheCursorLeaves)
     PaintAndRead();
     EXPECT_FALSE(map.cursorPending());
     EXPECT_EQ(readout(pixels), wanted) << cursor.x;
-    EXPECT_EQ(map.renderer()->readoutRect().right, shown.right);
+    EXPECT_EQ(map.strips().readoutRect.right, shown.right);
   }
 }
 
