@@ -3,6 +3,9 @@
 // The coherent remap's kernels (FrameKernels.h), written once for any Lanes type; instantiated with
 // the frame kernels, one file per instruction set.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "dsp/FastTrig.h"
 #include "dsp/FrameKernels.h"
 #include "dsp/LanesScalar.h"
@@ -104,6 +107,82 @@ struct CoherentKernelBodies {
       const float scale = L::Div(L::Mul(gain, L::Sqrt(P[b])), L::Max(S[b], 1e-38f));
       Y[2 * b] = L::And(mask, L::Mul(U[2 * b], scale));
       Y[2 * b + 1] = L::And(mask, L::Mul(U[2 * b + 1], scale));
+    }
+  }
+
+  // A peak rises from the bin below and does not rise to the one above; a trough the other way round.
+  static void Extrema(const float* M, int words, std::uint64_t* peaks, std::uint64_t* troughs) noexcept {
+    using V = typename Lanes::V;
+    for (int w = 0; w < words; ++w) {
+      std::uint64_t peakBits = 0;
+      std::uint64_t troughBits = 0;
+      for (int lane = 0; lane < 64; lane += Lanes::kWidth) {
+        const float* m = M + 64 * w + lane;
+        const V here = Lanes::Load(m);
+        const V rises = Lanes::Greater(here, Lanes::Load(m - 1));
+        const V risesNext = Lanes::Greater(Lanes::Load(m + 1), here);
+        peakBits |= static_cast<std::uint64_t>(Lanes::Bits(Lanes::AndNot(risesNext, rises))) << lane;
+        troughBits |= static_cast<std::uint64_t>(Lanes::Bits(Lanes::AndNot(rises, risesNext))) << lane;
+      }
+      peaks[w] = peakBits;
+      troughs[w] = troughBits;
+    }
+  }
+
+  // A region a block of lanes at a time, so that a region of noise, a few bins wide, costs one step
+  // whatever its width. The lanes past the region's end add nothing; a region that lands above every
+  // bin written so far, as on any curve that does not compress, is written without reading what is
+  // there, zeros in those lanes.
+  static void Moves(const CoherentMoves& m) noexcept {
+    using V = typename Lanes::V;
+    constexpr int kWidth = Lanes::kWidth;
+    alignas(32) static constexpr float kLane[8] = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    alignas(32) static constexpr float kNegateReal[8] = {-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f};
+    static_assert(kWidth <= 8);
+    const V lane = Lanes::Load(kLane);
+    const V negateReal = Lanes::Load(kNegateReal);
+    int written = 0;  // one past the highest output bin written
+    for (int n = 0; n < m.count; ++n) {
+      const float tr = m.turnRe[n];
+      const float ti = m.turnIm[n];
+      if (tr == 0.0f && ti == 0.0f) continue;
+      const int shift = m.shift[n];
+      // The region's bins whose targets are output bins.
+      const int first = std::max(m.start[n], m.firstBin - shift);
+      const int end = std::min(m.start[n + 1], m.lastBin - shift);
+      if (first >= end) continue;
+      // x × (tr + i ti) on interleaved lanes: x tr + (x with its pairs swapped) (-ti, ti).
+      const V turnRe = Lanes::Broadcast(tr);
+      const V turnIm = Lanes::Xor(Lanes::Broadcast(ti), negateReal);
+      const bool above = first + shift >= written;
+      for (int j = first; j < end; j += kWidth) {
+        const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
+        const V magnitude = Lanes::And(live, Lanes::Load(m.M + j));
+        const V xLow = Lanes::Load(m.X + 2 * j);
+        const V xHigh = Lanes::Load(m.X + 2 * j + kWidth);
+        const V vLow = Lanes::Add(Lanes::Mul(xLow, turnRe), Lanes::Mul(Lanes::SwapPairs(xLow), turnIm));
+        const V vHigh = Lanes::Add(Lanes::Mul(xHigh, turnRe), Lanes::Mul(Lanes::SwapPairs(xHigh), turnIm));
+        float* p = m.P + j + shift;
+        float* s = m.S + j + shift;
+        float* u = m.U + 2 * (j + shift);
+        if (above) {
+          Lanes::Store(p, Lanes::Mul(magnitude, magnitude));
+          Lanes::Store(s, magnitude);
+          Lanes::Store(u, vLow);
+          Lanes::Store(u + kWidth, vHigh);
+        } else {
+          const V strongest = Lanes::Load(s);
+          const V stronger = Lanes::Greater(magnitude, strongest);
+          V strongerLow;
+          V strongerHigh;
+          Lanes::Duplicate(stronger, strongerLow, strongerHigh);
+          Lanes::Store(p, Lanes::Add(Lanes::Load(p), Lanes::Mul(magnitude, magnitude)));
+          Lanes::Store(s, Lanes::Select(stronger, magnitude, strongest));
+          Lanes::Store(u, Lanes::Select(strongerLow, vLow, Lanes::Load(u)));
+          Lanes::Store(u + kWidth, Lanes::Select(strongerHigh, vHigh, Lanes::Load(u + kWidth)));
+        }
+      }
+      written = std::max(written, end + shift);
     }
   }
 

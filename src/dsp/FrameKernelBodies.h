@@ -204,8 +204,10 @@ struct FrameKernelBodies {
                                             &Window,
                                             &Remap,
                                             &RemapSlotBlocks,
+                                            &CoherentKernelBodies<Lanes>::Extrema,
                                             &CoherentKernelBodies<Lanes>::Frequencies,
                                             &CoherentKernelBodies<Lanes>::Turns,
+                                            &CoherentKernelBodies<Lanes>::Moves,
                                             &CoherentKernelBodies<Lanes>::Output};
 };
 
