@@ -52,11 +52,6 @@ struct CoherentKernelBodies {
     const V ore = L::Load(p.heldRe + n);
     const V oim = L::Load(p.heldIm + n);
     const V to = L::Load(p.to + n);
-    const V shift = L::Load(p.shift + n);
-    V freshRe;
-    V freshIm;
-    const V slope = PhaseTurns<L>(L::Load(p.slopeIm + n), L::Load(p.slopeRe + n));
-    UnitPhasor<L>(L::Mul(shift, slope), freshRe, freshIm);
     V c;
     V s;
     UnitPhasor<L>(L::Mul(to, L::Broadcast(p.perHop)), c, s);
@@ -72,8 +67,17 @@ struct CoherentKernelBodies {
     V cr;
     V ci;
     TimesConjugate<L>(ar, ai, re, im, cr, ci);
-    const V tr = L::Select(carried, L::Mul(cr, scale), freshRe);
-    const V ti = L::Select(carried, L::Mul(ci, scale), freshIm);
+    V tr = L::Mul(cr, scale);
+    V ti = L::Mul(ci, scale);
+    // Most peaks carry on: the fresh turn only where one does not.
+    if (!L::All(carried)) {
+      V freshRe;
+      V freshIm;
+      const V slope = PhaseTurns<L>(L::Load(p.slopeIm + n), L::Load(p.slopeRe + n));
+      UnitPhasor<L>(L::Mul(L::Load(p.shift + n), slope), freshRe, freshIm);
+      tr = L::Select(carried, tr, freshRe);
+      ti = L::Select(carried, ti, freshIm);
+    }
     L::Store(p.turnRe + n, L::And(moved, tr));
     L::Store(p.turnIm + n, L::And(moved, ti));
   }

@@ -35,6 +35,7 @@ struct LanesScalar {
     std::memcpy(&m, &bits, sizeof m);
     return m;
   }
+  static bool All(V mask) noexcept { return (_mm_movemask_ps(_mm_set_ss(mask)) & 1) != 0; }
   static V Greater(V a, V b) noexcept { return Mask(a > b); }
   static V GreaterEqual(V a, V b) noexcept { return Mask(a >= b); }
   static V Less(V a, V b) noexcept { return Mask(a < b); }
