@@ -134,9 +134,7 @@ struct CoherentKernelBodies {
   }
 
   // A region a block of lanes at a time, so that a region of noise, a few bins wide, costs one step
-  // whatever its width. The lanes past the region's end add nothing; a region that lands above every
-  // bin written so far, as on any curve that does not compress, is written without reading what is
-  // there, zeros in those lanes.
+  // whatever its width and where it lands; the lanes past the region's end add nothing.
   static void Moves(const CoherentMoves& m) noexcept {
     using V = typename Lanes::V;
     constexpr int kWidth = Lanes::kWidth;
@@ -145,7 +143,6 @@ struct CoherentKernelBodies {
     static_assert(kWidth <= 8);
     const V lane = Lanes::Load(kLane);
     const V negateReal = Lanes::Load(kNegateReal);
-    int written = 0;  // one past the highest output bin written
     for (int n = 0; n < m.count; ++n) {
       const float tr = m.turnRe[n];
       const float ti = m.turnIm[n];
@@ -158,7 +155,6 @@ struct CoherentKernelBodies {
       // x × (tr + i ti) on interleaved lanes: x tr + (x with its pairs swapped) (-ti, ti).
       const V turnRe = Lanes::Broadcast(tr);
       const V turnIm = Lanes::Xor(Lanes::Broadcast(ti), negateReal);
-      const bool above = first + shift >= written;
       for (int j = first; j < end; j += kWidth) {
         const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
         const V magnitude = Lanes::And(live, Lanes::Load(m.M + j));
@@ -169,24 +165,16 @@ struct CoherentKernelBodies {
         float* p = m.P + j + shift;
         float* s = m.S + j + shift;
         float* u = m.U + 2 * (j + shift);
-        if (above) {
-          Lanes::Store(p, Lanes::Mul(magnitude, magnitude));
-          Lanes::Store(s, magnitude);
-          Lanes::Store(u, vLow);
-          Lanes::Store(u + kWidth, vHigh);
-        } else {
-          const V strongest = Lanes::Load(s);
-          const V stronger = Lanes::Greater(magnitude, strongest);
-          V strongerLow;
-          V strongerHigh;
-          Lanes::Duplicate(stronger, strongerLow, strongerHigh);
-          Lanes::Store(p, Lanes::Add(Lanes::Load(p), Lanes::Mul(magnitude, magnitude)));
-          Lanes::Store(s, Lanes::Select(stronger, magnitude, strongest));
-          Lanes::Store(u, Lanes::Select(strongerLow, vLow, Lanes::Load(u)));
-          Lanes::Store(u + kWidth, Lanes::Select(strongerHigh, vHigh, Lanes::Load(u + kWidth)));
-        }
+        const V strongest = Lanes::Load(s);
+        const V stronger = Lanes::Greater(magnitude, strongest);
+        V strongerLow;
+        V strongerHigh;
+        Lanes::Duplicate(stronger, strongerLow, strongerHigh);
+        Lanes::Store(p, Lanes::Add(Lanes::Load(p), Lanes::Mul(magnitude, magnitude)));
+        Lanes::Store(s, Lanes::Select(stronger, magnitude, strongest));
+        Lanes::Store(u, Lanes::Select(strongerLow, vLow, Lanes::Load(u)));
+        Lanes::Store(u + kWidth, Lanes::Select(strongerHigh, vHigh, Lanes::Load(u + kWidth)));
       }
-      written = std::max(written, end + shift);
     }
   }
 
