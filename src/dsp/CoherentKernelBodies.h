@@ -39,6 +39,25 @@ struct CoherentKernelBodies {
     L::Store(p.from + n, L::Add(bin, L::Div(deviation, perHop)));
   }
 
+  // A peak is moved where the curve maps its frequency to an output bin, by the nearest whole number
+  // of bins (ties away from zero), and lands where that bin is one.
+  template <class L>
+  static void TargetsOf(const CoherentLanes& p, int n) noexcept {
+    using V = typename L::V;
+    const V out = L::Load(p.to + n);
+    const V lowest = L::Broadcast(p.lowest);
+    const V highest = L::Broadcast(p.highest);
+    const V moved = L::And(L::GreaterEqual(out, lowest), L::Less(out, highest));
+    const V distance = L::Sub(out, L::Load(p.from + n));
+    const V half = L::Or(L::And(distance, L::Broadcast(-0.0f)), L::Broadcast(0.5f));
+    const V shift = L::And(moved, L::Truncate(L::Add(distance, half)));
+    const V target = L::Add(L::LoadWhole(p.bin + n), shift);
+    const V lands = L::And(moved, L::And(L::GreaterEqual(target, lowest), L::Less(target, highest)));
+    L::Store(p.shift + n, L::And(lands, shift));
+    L::Store(p.target + n, L::And(lands, target));
+    L::Store(p.to + n, L::Select(lands, out, L::Broadcast(-1.0f)));
+  }
+
   // Carried on: the last output at the target, advanced at the output frequency, times conj(input),
   // over both magnitudes. Afresh (a fresh frame, or nothing there to carry on from): shifted by `shift`
   // bins, a component whose energy lies at time t of the frame keeps it there when it turns by
@@ -147,7 +166,7 @@ struct CoherentKernelBodies {
       const float tr = m.turnRe[n];
       const float ti = m.turnIm[n];
       if (tr == 0.0f && ti == 0.0f) continue;
-      const int shift = m.shift[n];
+      const auto shift = static_cast<int>(m.shift[n]);
       // The region's bins whose targets are output bins.
       const int first = std::max(m.start[n], m.firstBin - shift);
       const int end = std::min(m.start[n + 1], m.lastBin - shift);
@@ -182,6 +201,12 @@ struct CoherentKernelBodies {
     int n = 0;
     for (; n + Lanes::kWidth <= p.count; n += Lanes::kWidth) FrequenciesOf<Lanes>(p, n);
     for (; n < p.count; ++n) FrequenciesOf<LanesScalar<Lanes>>(p, n);
+  }
+
+  static void Targets(const CoherentLanes& p) noexcept {
+    int n = 0;
+    for (; n + Lanes::kWidth <= p.count; n += Lanes::kWidth) TargetsOf<Lanes>(p, n);
+    for (; n < p.count; ++n) TargetsOf<LanesScalar<Lanes>>(p, n);
   }
 
   static void Turns(const CoherentLanes& p) noexcept {

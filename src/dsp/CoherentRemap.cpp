@@ -67,7 +67,7 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
   peakBits_.Resize(static_cast<std::size_t>(words_));
   troughBits_.Resize(static_cast<std::size_t>(words_));
   // Below the first peak's region a slot for its start, so that the troughs land where they belong.
-  for (auto* words : {&peakBin_, &shift_}) words->Resize(bins + 1);
+  peakBin_.Resize(bins + 1);
   troughBins_.Resize(bins + 2);
   for (auto& lane : lanes_) lane.Resize(bins);
   power_.Resize(padded);
@@ -86,7 +86,7 @@ void CoherentRemap::Release() noexcept {
   magnitudes_.Release();
   peakBits_.Release();
   troughBits_.Release();
-  for (auto* words : {&peakBin_, &troughBins_, &shift_}) words->Release();
+  for (auto* words : {&peakBin_, &troughBins_}) words->Release();
   for (auto& lane : lanes_) lane.Release();
   power_.Release();
   strongest_.Release();
@@ -162,8 +162,7 @@ void CoherentRemap::FindPeaks(const float* M) noexcept {
 // Where each peak goes and how it is turned: its frequency from the phase advance since the last frame,
 // mapped through the curve; the output phase is the last frame's at the target bin advanced at the
 // mapped frequency, or, starting afresh, the input's turned to keep its energy where it lies in the
-// frame. The gathers and the
-// lookups here, the arithmetic side by side in the kernels.
+// frame. The gathers and the lookups here, the arithmetic side by side in the kernels.
 void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const float* previousOutput,
                                bool fresh, const ForwardMap& map) noexcept {
   const int count = peakCount_;
@@ -176,8 +175,7 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
   float* __restrict slopeIm = lanes_[kSlopeIm].data();
   float* __restrict from = lanes_[kFrom].data();
   float* __restrict to = lanes_[kTo].data();
-  float* __restrict shiftBins = lanes_[kShift].data();
-  std::int32_t* __restrict shifts = shift_.data();
+  float* __restrict target = lanes_[kTarget].data();
   for (int n = 0; n < count; ++n) {
     const int k = peaks[n];
     re[n] = X[2 * k];
@@ -199,27 +197,22 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
                       .slopeIm = slopeIm,
                       .from = from,
                       .to = to,
-                      .shift = shiftBins,
+                      .shift = lanes_[kShift].data(),
+                      .target = target,
+                      .lowest = static_cast<float>(firstBin_),
+                      .highest = static_cast<float>(binCount_ - 1),
                       .turnRe = lanes_[kTurnRe].data(),
                       .turnIm = lanes_[kTurnIm].data(),
                       .perHop = framesPerHop_,
                       .fresh = fresh};
   kernels_->coherentFrequencies(lanes);
-  const float lowest = static_cast<float>(firstBin_);
-  const float highest = static_cast<float>(binCount_ - 1);
+  for (int n = 0; n < count; ++n) to[n] = map.OutputBins(from[n]);
+  kernels_->coherentTargets(lanes);
+  // Not moved: the held value is bin 0's, which is never a target, and is not used.
   for (int n = 0; n < count; ++n) {
-    const float out = map.OutputBins(from[n]);
-    // Not mapped, or beyond the output bins: not moved.
-    const bool moved = out >= lowest && out < highest;
-    const int shift = moved ? Nearest(out - from[n]) : 0;
-    const int target = peaks[n] + shift;
-    const bool lands = moved && target >= firstBin_ && target < binCount_ - 1;
-    shifts[n] = lands ? shift : 0;
-    shiftBins[n] = static_cast<float>(shifts[n]);
-    const int held = lands ? target : 0;
+    const auto held = static_cast<int>(target[n]);
     heldRe[n] = previousOutput[2 * held];
     heldIm[n] = previousOutput[2 * held + 1];
-    to[n] = lands ? out : -1.0f;
   }
   kernels_->coherentTurns(lanes);
 }
@@ -230,7 +223,7 @@ void CoherentRemap::MovePeaks(const float* X, const float* M) noexcept {
   std::fill_n(strongest_.data(), binCount_, 0.0f);
   kernels_->coherentMoves(CoherentMoves{.count = peakCount_,
                                         .start = regionStart_,
-                                        .shift = shift_.data(),
+                                        .shift = lanes_[kShift].data(),
                                         .turnRe = lanes_[kTurnRe].data(),
                                         .turnIm = lanes_[kTurnIm].data(),
                                         .firstBin = firstBin_,

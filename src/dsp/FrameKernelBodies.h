@@ -206,6 +206,7 @@ struct FrameKernelBodies {
                                             &RemapSlotBlocks,
                                             &CoherentKernelBodies<Lanes>::Extrema,
                                             &CoherentKernelBodies<Lanes>::Frequencies,
+                                            &CoherentKernelBodies<Lanes>::Targets,
                                             &CoherentKernelBodies<Lanes>::Turns,
                                             &CoherentKernelBodies<Lanes>::Moves,
                                             &CoherentKernelBodies<Lanes>::Output};

@@ -40,6 +40,8 @@ struct LanesAvx2 {
   static V Max(V a, V b) noexcept { return _mm256_max_ps(a, b); }
   static V Less(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
   static V Nearest(V x) noexcept { return _mm256_cvtepi32_ps(_mm256_cvtps_epi32(x)); }
+  // Rounded towards zero.
+  static V Truncate(V x) noexcept { return _mm256_cvtepi32_ps(_mm256_cvttps_epi32(x)); }
   template <int kBit>
   static V Bit(V whole) noexcept {
     return _mm256_castsi256_ps(

@@ -41,6 +41,8 @@ struct LanesSse2 {
   static V Less(V a, V b) noexcept { return _mm_cmplt_ps(a, b); }
   // The nearest integer, ties to even, for |x| below 2^31.
   static V Nearest(V x) noexcept { return _mm_cvtepi32_ps(_mm_cvtps_epi32(x)); }
+  // Rounded towards zero.
+  static V Truncate(V x) noexcept { return _mm_cvtepi32_ps(_mm_cvttps_epi32(x)); }
   // All ones in the lanes whose whole number has bit kBit set.
   template <int kBit>
   static V Bit(V whole) noexcept {
