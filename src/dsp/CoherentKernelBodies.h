@@ -162,28 +162,36 @@ struct CoherentKernelBodies {
     static_assert(kWidth <= 8);
     const V lane = Lanes::Load(kLane);
     const V negateReal = Lanes::Load(kNegateReal);
+    // In locals, so that the stores below cannot be taken to change them.
+    const float* __restrict X = m.X;
+    const float* __restrict M = m.M;
+    float* __restrict P = m.P;
+    float* __restrict S = m.S;
+    float* __restrict U = m.U;
+    const int firstBin = m.firstBin;
+    const int lastBin = m.lastBin;
     for (int n = 0; n < m.count; ++n) {
       const float tr = m.turnRe[n];
       const float ti = m.turnIm[n];
       if (tr == 0.0f && ti == 0.0f) continue;
       const auto shift = static_cast<int>(m.shift[n]);
       // The region's bins whose targets are output bins.
-      const int first = std::max(m.start[n], m.firstBin - shift);
-      const int end = std::min(m.start[n + 1], m.lastBin - shift);
+      const int first = std::max(m.start[n], firstBin - shift);
+      const int end = std::min(m.start[n + 1], lastBin - shift);
       if (first >= end) continue;
       // x × (tr + i ti) on interleaved lanes: x tr + (x with its pairs swapped) (-ti, ti).
       const V turnRe = Lanes::Broadcast(tr);
       const V turnIm = Lanes::Xor(Lanes::Broadcast(ti), negateReal);
       for (int j = first; j < end; j += kWidth) {
         const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
-        const V magnitude = Lanes::And(live, Lanes::Load(m.M + j));
-        const V xLow = Lanes::Load(m.X + 2 * j);
-        const V xHigh = Lanes::Load(m.X + 2 * j + kWidth);
+        const V magnitude = Lanes::And(live, Lanes::Load(M + j));
+        const V xLow = Lanes::Load(X + 2 * j);
+        const V xHigh = Lanes::Load(X + 2 * j + kWidth);
         const V vLow = Lanes::Add(Lanes::Mul(xLow, turnRe), Lanes::Mul(Lanes::SwapPairs(xLow), turnIm));
         const V vHigh = Lanes::Add(Lanes::Mul(xHigh, turnRe), Lanes::Mul(Lanes::SwapPairs(xHigh), turnIm));
-        float* p = m.P + j + shift;
-        float* s = m.S + j + shift;
-        float* u = m.U + 2 * (j + shift);
+        float* p = P + j + shift;
+        float* s = S + j + shift;
+        float* u = U + 2 * (j + shift);
         const V strongest = Lanes::Load(s);
         const V stronger = Lanes::Greater(magnitude, strongest);
         V strongerLow;
