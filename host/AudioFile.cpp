@@ -11,6 +11,7 @@
 
 #include "SndfileErrors.h"
 #include "SystemErrors.h"
+#include "Utf8Path.h"
 #include "veltrane/veltrane.h"
 
 namespace veltrane::host {
@@ -47,9 +48,9 @@ bool SoundDataTruncated(SNDFILE* file) {
 
 AudioReader::AudioReader(const std::string& path) : path_(path) {
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) throw std::runtime_error(path + ": no such file");
-  if (std::filesystem::is_directory(path, error)) throw std::runtime_error(path + ": is a folder");
-  if (std::filesystem::file_size(path, error) == 0) throw std::runtime_error(path + ": empty file");
+  if (!std::filesystem::exists(PathOf(path), error)) throw std::runtime_error(path + ": no such file");
+  if (std::filesystem::is_directory(PathOf(path), error)) throw std::runtime_error(path + ": is a folder");
+  if (std::filesystem::file_size(PathOf(path), error) == 0) throw std::runtime_error(path + ": empty file");
   {
     const std::lock_guard<std::mutex> lock(openLock);
     file_ = sf_open(path.c_str(), SFM_READ, &info_);
@@ -154,14 +155,28 @@ void AudioWriter::WriteInterleaved(const float* frames, std::size_t frameCount) 
     const int systemError = LastSystemError();
     ThrowWriteError(sf_error(file_), systemError);
   }
+  written_ += wrote;
 }
 
-void AudioWriter::Commit() {
+std::int64_t AudioWriter::Commit() {
   const int status = sf_close(file_);
   const int systemError = LastSystemError();
   file_ = nullptr;
   if (status != 0) ThrowWriteError(status, systemError);
+  // Read back as a reader will see it, before it goes where it may no longer be read (a pipe).
+  std::int64_t held = written_;
+  SF_INFO info{};
+  SNDFILE* back = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(openLock);
+    back = sf_open(pending_.temporaryPath().c_str(), SFM_READ, &info);
+  }
+  if (back != nullptr) {
+    held = info.frames;
+    sf_close(back);
+  }
   pending_.Commit();
+  return held;
 }
 
 void AudioWriter::ThrowWriteError(int sndfileError, int systemError) const {

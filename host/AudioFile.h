@@ -55,7 +55,9 @@ class AudioWriter {
   void Write(const float* const* channelArrays, std::size_t frameCount);
   // The same from interleaved frames (frameCount x channels floats).
   void WriteInterleaved(const float* frames, std::size_t frameCount);
-  void Commit();
+  // Returns the frames the file holds, which an encoding of blocks (IMA ADPCM) may have filled up
+  // past the frames written.
+  std::int64_t Commit();
 
  private:
   [[noreturn]] void ThrowWriteError(int sndfileError, int systemError) const;
@@ -64,6 +66,7 @@ class AudioWriter {
   int channels_;
   bool limitToFullScale_;
   SNDFILE* file_ = nullptr;
+  std::int64_t written_ = 0;
   std::vector<float> interleaved_;
 };
 

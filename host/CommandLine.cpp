@@ -40,8 +40,9 @@ const CommandEntry kCommands[] = {
     {"process", Command::Process, kProcess,
      "process IN OUT [PRESET] [OPTIONS]\n"
      "process IN... -o DIR [PRESET] [OPTIONS]\n",
-     "Runs WAV or AIFF files (1 to 8 channels) through the effect and writes 32-bit float WAV (or the\n"
-     "input's format with --same-format), aligned with the input unless --no-latency-compensation.\n"},
+     "Runs audio files (1 to 8 channels) through the effect and writes each in the container its output's\n"
+     "name (or --format) says: WAV, RF64, W64, AIFF, FLAC, CAF, AU or Ogg, in 32-bit float (or the input's\n"
+     "encoding with --same-format), aligned with the input unless --no-latency-compensation.\n"},
     {"preset", Command::Preset, kPreset,
      "preset [PRESET] --out FILE.xml|FILE.ini [--section S] [--show]\n"
      "preset [PRESET] --out-registry KEY [--show]   (Windows build)\n"
@@ -198,6 +199,7 @@ class CommandParser {
   explicit CommandParser(const CommandEntry& command) : command_(command) {
     app_.set_help_flag();  // -h/--help is an option of ours: it returns the help instead of throwing
     app_.allow_extras();   // unknown options come back to be named here
+    app_.allow_windows_style_options(false);  // a path such as /tmp/in.wav is a file, also on Windows
     // Repeats are counted and refused here, flags as well.
     app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     for (const OptionEntry& entry : kOptions) {
@@ -324,6 +326,7 @@ class CommandParser {
     } else if (option == "-j/--jobs") {
       options_.jobs = ParseCount(option, value, kMaxJobs, "a thread count");
     } else if (option == "--format") {
+      if (const std::string refusal = UnknownContainer(value); !refusal.empty()) throw UsageError(refusal);
       options_.container = value;
     } else if (option == "--block") {
       options_.blockFrames = ParseCount(option, value, kMaxBlockFrames, "a frame count");
@@ -436,6 +439,11 @@ Options Help(const std::vector<std::string>& arguments) {
   if (arguments.size() > 2)
     throw UsageError("unexpected argument '" + arguments[2] + "' (see veltrane-host --help)");
   if (arguments.size() == 1) {
+    options.message = GlobalHelp();
+    return options;
+  }
+  // help --help asks for this help again.
+  if (arguments[1] == "--help" || arguments[1] == "-h" || arguments[1] == "help") {
     options.message = GlobalHelp();
     return options;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RegularFile.h"
+#include "Utf8Path.h"
 
 namespace veltrane::host {
 
@@ -23,7 +24,7 @@ constexpr std::uintmax_t kMaxBytes = 16u << 20;
 std::string ReadCurveFile(const std::string& path) {
   RequireRegularFile(path, "curve file");
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::uintmax_t size = std::filesystem::file_size(PathOf(path), error);
   if (!error && size > kMaxBytes) TooLarge(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(path + ": cannot read");
@@ -35,6 +36,8 @@ std::string ReadCurveFile(const std::string& path) {
     if (text.size() > kMaxBytes) TooLarge(path);
   }
   if (in.bad()) throw std::runtime_error(path + ": cannot read");
+  // The byte-order mark some editors put before UTF-8 text is no part of the curve.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   return text;
 }
 

@@ -7,12 +7,13 @@
 #include "EditorWindow.h"
 #include "PresetStore.h"
 #include "RealTimeClock.h"
+#include "Utf8Path.h"
 
 namespace veltrane::host {
 
 namespace {
 
-std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string FileName(const std::string& path) { return TextOf(PathOf(path).filename()); }
 
 // The name in the window's title: the preset's file (or key), else the file it is saved to.
 std::string PresetName(const PresetAddress& source, const PresetAddress& target) {

@@ -18,12 +18,15 @@
 #include "AudioFile.h"
 #include "AvailableCores.h"
 #include "EffectInstance.h"
+#include "FileIdentity.h"
 #include "OutputFormat.h"
 #include "PresetSilence.h"
 #include "PresetStore.h"
 #include "ProcessingLoop.h"
 #include "Progress.h"
+#include "SharedFiles.h"
 #include "TemporaryFiles.h"
+#include "Utf8Path.h"
 
 namespace veltrane::host {
 
@@ -47,7 +50,7 @@ std::vector<FileJob> JobsOf(const Options& options) {
 SF_INFO Peek(const std::string& path) {
   SF_INFO info{};
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return info;  // a FIFO would wait for a writer
+  if (!std::filesystem::is_regular_file(PathOf(path), error)) return info;  // a FIFO would wait for a writer
   if (SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info)) {
     sf_close(file);
     return info;
@@ -124,26 +127,41 @@ void ProcessFile(const VeltraneModule& module, const Options& options, const Fil
     throw std::runtime_error(job.input + ": " + failure.what());
   }
   reader.Close();  // the output may replace the input
-  writer.Commit();
+  const std::int64_t held = writer.Commit();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double audioSeconds = static_cast<double>(frames) / reader.sampleRate();
-  char line[512];
+  // An encoding of blocks fills its last one with silence: the file holds more than was processed.
+  char filled[96] = "";
+  if (held != frames)
+    std::snprintf(filled, sizeof filled, " (%lld processed, the encoding's last block filled up)",
+                  static_cast<long long>(frames));
+  char line[640];
   std::snprintf(line, sizeof line,
-                "%s: %lld frames, %d channel%s, %d Hz, %.2f s of audio in %.2f s (%.0fx real time)\n",
-                job.output.c_str(), static_cast<long long>(frames), reader.channels(),
+                "%s: %lld frames%s, %d channel%s, %d Hz, %.2f s of audio in %.2f s (%.0fx real time)\n",
+                job.output.c_str(), static_cast<long long>(held), filled, reader.channels(),
                 reader.channels() == 1 ? "" : "s", reader.sampleRate(), audioSeconds, seconds,
                 seconds > 0.0 ? audioSeconds / seconds : 0.0);
-  progress.Print(stdout, line);
+  // Written to standard output (/dev/stdout, a pipe), the file keeps it for itself.
+  const std::optional<FileIdentity> output = IdentityOf(job.output);
+  progress.Print(output && output == StandardOutputIdentity() ? stderr : stdout, line);
 }
 
 }  // namespace
 
 int ProcessFiles(const VeltraneModule& module, const Options& options) {
   const std::vector<FileJob> jobs = JobsOf(options);
+  if (jobs.size() > 1) {
+    std::vector<std::string> inputs, outputs;
+    for (const FileJob& job : jobs) {
+      inputs.push_back(job.input);
+      outputs.push_back(job.output);
+    }
+    RefuseSharedFiles(inputs, outputs);
+  }
   InstanceMaker maker(module, options);
   if (!options.outputFolder.empty()) {
     std::error_code error;
-    std::filesystem::create_directories(options.outputFolder, error);
+    std::filesystem::create_directories(PathOf(options.outputFolder), error);
     if (error)
       throw std::runtime_error(options.outputFolder + ": cannot make the folder: " + error.message());
   }

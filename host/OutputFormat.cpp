@@ -8,6 +8,7 @@
 #include "AsciiCase.h"
 #include "AudioFile.h"
 #include "PendingFile.h"
+#include "Utf8Path.h"
 
 namespace veltrane::host {
 
@@ -84,11 +85,10 @@ std::string AllChoices(const char* prefix) {
 const Container& ChooseContainer(const std::string& outputPath, const std::string& name) {
   if (!name.empty()) {
     const Container* container = Find(AsciiLowercase(name));
-    if (container == nullptr)
-      throw std::runtime_error("--format: unknown container '" + name + "'; choose " + AllChoices(""));
+    if (container == nullptr) throw std::runtime_error(UnknownContainer(name));
     return *container;
   }
-  const std::string extension = std::filesystem::path(outputPath).extension().string();
+  const std::string extension = TextOf(PathOf(outputPath).extension());
   if (extension.size() < 2) {
     throw std::runtime_error(outputPath + ": no extension to choose the container by; name it " +
                              AllChoices(".") + ", or give --format");
@@ -202,11 +202,16 @@ OutputFormat ChooseOutputFormat(const std::string& outputPath, const std::string
   return {major | encoding, sameFormat && (encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE)};
 }
 
+std::string UnknownContainer(const std::string& name) {
+  if (Find(AsciiLowercase(name)) != nullptr) return "";
+  return "--format: unknown container '" + name + "'; choose " + AllChoices("");
+}
+
 std::string OutputNameFor(const std::string& inputPath, const std::string& folder,
                           const std::string& container) {
-  std::filesystem::path name = std::filesystem::path(inputPath).filename();
+  std::filesystem::path name = PathOf(inputPath).filename();
   if (!container.empty()) name.replace_extension(std::string(".").append(AsciiLowercase(container)));
-  return (std::filesystem::path(folder) / name).string();
+  return TextOf(PathOf(folder) / name);
 }
 
 }  // namespace veltrane::host

@@ -27,6 +27,9 @@ struct OutputFormat {
 OutputFormat ChooseOutputFormat(const std::string& outputPath, const std::string& container,
                                 const AudioReader& input, bool sameFormat, std::int64_t outputFrames);
 
+// Empty when --format may name `name`, else the words that refuse it ("--format: unknown container ...").
+std::string UnknownContainer(const std::string& name);
+
 // process -o DIR: DIR/<the input's file name>, with the extension `container` names when one is
 // given (in.flac with wav: DIR/in.wav).
 std::string OutputNameFor(const std::string& inputPath, const std::string& folder,

@@ -31,8 +31,13 @@ OutputTarget ExamineOutputTarget(const std::string& path);
 // file gets (0666 less the umask). Returns a C runtime file descriptor.
 int CreateTemporaryFile(const std::string& path, bool replacing);
 
+// For a LinkedFile target: throws ENOSPC when its file system lacks the room by which the finished
+// temporary file, open as descriptor, is larger than the file it is written over.
+void RequireRoomToOverwrite(int descriptor, const OutputTarget& target);
+
 // Puts the finished temporary file, open as descriptor, where target says, and closes the descriptor
-// (also when it throws). The temporary file is gone afterwards unless this throws.
+// (also when it throws). A LinkedFile is written over from its start and then cut to the new length.
+// The temporary file is gone afterwards unless this throws.
 void PutInPlace(int descriptor, const std::string& temporaryPath, const OutputTarget& target);
 
 // Closes the descriptor (unless -1) and removes the temporary file.

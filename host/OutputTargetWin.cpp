@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "OutputTarget.h"
 #include "SystemErrors.h"
+#include "Utf8Path.h"
 
 namespace veltrane::host {
 
@@ -16,7 +18,7 @@ namespace {
 
 [[noreturn]] void ThrowLastError() { throw std::system_error(LastSystemError(), std::generic_category()); }
 
-std::wstring Wide(const std::string& path) { return std::filesystem::path(path).wstring(); }
+std::wstring Wide(const std::string& path) { return PathOf(path).wstring(); }
 
 class Handle {
  public:
@@ -48,7 +50,7 @@ std::string FinalPath(HANDLE handle) {
   } else if (text.starts_with(L"\\\\?\\")) {
     text = text.substr(4);
   }
-  return std::filesystem::path(text).string();
+  return TextOf(std::filesystem::path(text));
 }
 
 // Writes the whole temporary file into path: a device takes the bytes as they are; a file with more
@@ -127,6 +129,22 @@ int CreateTemporaryFile(const std::string& path, bool) {
     throw std::system_error(EMFILE, std::generic_category());
   }
   return descriptor;
+}
+
+void RequireRoomToOverwrite(int descriptor, const OutputTarget& target) {
+  LARGE_INTEGER from{};
+  WIN32_FILE_ATTRIBUTE_DATA to{};
+  ULARGE_INTEGER room{};
+  const std::wstring path = Wide(target.path);
+  const std::wstring folder = std::filesystem::path(path).parent_path().wstring();
+  if (!GetFileSizeEx(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)), &from) ||
+      !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &to) ||
+      !GetDiskFreeSpaceExW(folder.empty() ? nullptr : folder.c_str(), &room, nullptr, nullptr))
+    ThrowLastError();
+  const std::uint64_t held = (static_cast<std::uint64_t>(to.nFileSizeHigh) << 32) | to.nFileSizeLow;
+  const std::uint64_t wanted = static_cast<std::uint64_t>(from.QuadPart);
+  if (wanted > held && wanted - held > room.QuadPart)
+    throw std::system_error(ENOSPC, std::generic_category());
 }
 
 void PutInPlace(int descriptor, const std::string& temporaryPath, const OutputTarget& target) {

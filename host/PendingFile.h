@@ -28,7 +28,10 @@ class PendingFile {
   // The temporary file, open for reading and writing until Commit (a C runtime file descriptor).
   int descriptor() const { return descriptor_; }
 
-  // Throws std::runtime_error naming the final path when the file cannot be put in place.
+  // Throws std::runtime_error naming the final path when the file cannot be put in place. A file with
+  // more links is refused while still whole when its disk lacks the room it grows by; should writing
+  // it over fail part way (or a signal end the program meanwhile), the finished temporary file stays
+  // and the message (the handler's note) says where it is.
   void Commit();
 
  private:
@@ -37,7 +40,7 @@ class PendingFile {
   std::string temporaryPath_;
   std::optional<TemporaryFileEntry> entry_;
   int descriptor_ = -1;
-  bool committed_ = false;
+  bool committed_ = false;  // or kept: the destructor leaves the temporary file
 };
 
 // What the output path names, with its links followed. Throws std::runtime_error naming the path when

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "PresetTree.h"
 #include "RegularFile.h"
 #include "Utf16.h"
+#include "Utf8Path.h"
 
 namespace veltrane::host {
 
@@ -51,9 +53,28 @@ bool IsHex(std::string_view text) {
   return true;
 }
 
+void Warn(const std::string& text) { std::fputs(("veltrane-host: warning: " + text + "\n").c_str(), stderr); }
+
+// An attribute given twice makes a document not well-formed, which the parser lets pass; the tree
+// would keep the last.
+void RefuseRepeatedAttributes(const pugi::xml_node& element, const std::string& path) {
+  for (const pugi::xml_attribute& attribute : element.attributes()) {
+    for (pugi::xml_attribute later = attribute.next_attribute(); later; later = later.next_attribute()) {
+      if (std::string_view(attribute.name()) == later.name())
+        throw std::runtime_error(path + ": not a preset: <" + element.name() + "> has the attribute " +
+                                 attribute.name() + " twice, which is not well-formed XML");
+    }
+  }
+  for (const pugi::xml_node& child : element.children()) {
+    if (child.type() == pugi::node_element) RefuseRepeatedAttributes(child, path);
+  }
+}
+
 // The module takes any text and reads what it can; a file that does not say what it means is
-// refused here instead, with the value named.
+// refused here instead, with the value named, and what the module would pass over without a word
+// is warned of.
 void CheckPreset(const pugi::xml_node& root, const std::string& path) {
+  RefuseRepeatedAttributes(root, path);
   if (!SameName(root.name(), kPresetRootName)) {
     throw std::runtime_error(path + ": not a preset: the root element is <" + root.name() + ">, not <" +
                              kPresetRootName + ">");
@@ -68,6 +89,16 @@ void CheckPreset(const pugi::xml_node& root, const std::string& path) {
     }
     const std::string where = path + ": <" + child.name() + ">";
     if (known == nullptr) throw std::runtime_error(where + " is not a preset value");
+    for (pugi::xml_node before = child.previous_sibling(); before; before = before.previous_sibling()) {
+      if (before.type() == pugi::node_element && SameName(before.name(), child.name())) {
+        Warn(where + " is given again; the effect reads only the first");
+        break;
+      }
+    }
+    for (const pugi::xml_node& inner : child.children()) {
+      if (inner.type() == pugi::node_element)
+        Warn(where + " holds <" + inner.name() + ">, which the effect does not read");
+    }
     pugi::xml_attribute value;
     for (const pugi::xml_attribute& attribute : child.attributes()) {
       if (!value && SameName(attribute.name(), "Value")) value = attribute;
@@ -144,7 +175,7 @@ constexpr const char* kIndent = "  ";
 pugi::xml_parse_result LoadPresetDocument(pugi::xml_document& document, const std::string& path) {
   RequireRegularFile(path, "preset file");
   std::error_code error;
-  if (std::filesystem::file_size(path, error) > kMaxFileBytes)
+  if (std::filesystem::file_size(PathOf(path), error) > kMaxFileBytes)
     throw std::runtime_error(path + ": too large for a preset");
   return document.load_file(path.c_str());
 }

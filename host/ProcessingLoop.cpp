@@ -140,6 +140,8 @@ class BlockSource {
   }
 
   std::size_t delivered() const { return delivered_; }
+  // The input and the silence after it are all handed over.
+  bool exhausted() const { return endOfInput_ && tailFrames_ == 0; }
   float* const* channelArrays() const { return pointers_.data(); }
 
  private:
@@ -220,6 +222,10 @@ void StreamGroup(const VeltraneModule& module, CEffectInstance* instance, int ch
     for (std::size_t c = 0; c < out.size(); ++c) out[c] = source.channelArrays()[c] + dropped;
     output.Write(out.data(), static_cast<std::size_t>(processed) - dropped);
   }
+  // A stream that OpenStream could not open (it has no way to say so: no memory) processes nothing.
+  if (!source.exhausted())
+    throw EffectFailure(
+        "the effect gave nothing back: its stream did not open (most likely for want of memory)");
   output.Finish();
 }
 

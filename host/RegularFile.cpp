@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "Utf8Path.h"
+
 namespace veltrane::host {
 
 namespace {
@@ -26,7 +28,7 @@ const char* KindName(std::filesystem::file_type type) {
 
 void RequireRegularFile(const std::string& path, const std::string& what) {
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  const std::filesystem::file_status status = std::filesystem::status(PathOf(path), error);
   switch (status.type()) {
     case std::filesystem::file_type::regular:
       return;

@@ -38,8 +38,10 @@ bool LoggedValue(const std::string& log, const std::string& name, long long& val
 
 std::string IncompleteHeaderWords(const std::string& log) {
   long long value = 0;
+  // The header's field is unsigned 32-bit; the log shows it as a signed int, negative from 2^31 on.
   if (LoggedValue(log, "Sample rate", value) && value < 1)
-    return "its header gives a sample rate of " + std::to_string(value) + " Hz";
+    return "its header gives a sample rate of " + std::to_string(value < 0 ? value + (1ll << 32) : value) +
+           " Hz";
   if (LoggedValue(log, "Channels", value) && value < 1)
     return "its header gives " + std::to_string(value) + " channels";
   return kDamagedHeader;

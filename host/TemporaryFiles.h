@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace veltrane::host {
 
@@ -26,15 +27,23 @@ class TemporaryFileEntry {
   TemporaryFileEntry(const TemporaryFileEntry&) = delete;
   TemporaryFileEntry& operator=(const TemporaryFileEntry&) = delete;
 
+  // From now on the file holds what must not be lost (the only whole copy of an output whose file is
+  // being written over): the handlers leave it and write `note` (one line, cut to 8 KiB) on standard
+  // error instead.
+  void Keep(const std::string& note) noexcept;
+
  private:
   std::size_t slot_;
 };
 
-// The handlers' work: removes every listed file, async-signal-safe. The entries stay taken, since the
-// program is ending.
+// The handlers' work: removes every listed file and says where each kept one is, async-signal-safe.
+// The entries stay taken, since the program is ending.
 void RemoveListedTemporaryFiles() noexcept;
 
 // The platform's removal of one listed file (unlink, DeleteFileW), async-signal-safe.
 void RemoveTemporaryFileNow(const std::filesystem::path::value_type* path) noexcept;
+
+// The platform's write of a kept file's note to standard error, async-signal-safe.
+void WriteNoteNow(const char* note, std::size_t size) noexcept;
 
 }  // namespace veltrane::host

@@ -25,6 +25,15 @@ void OnEndingSignal(int signal) {
 
 void RemoveTemporaryFileNow(const char* path) noexcept { unlink(path); }
 
+void WriteNoteNow(const char* note, std::size_t size) noexcept {
+  while (size > 0) {
+    const ssize_t wrote = write(STDERR_FILENO, note, size);
+    if (wrote <= 0) return;  // nowhere to say it: the file stays all the same
+    note += wrote;
+    size -= static_cast<std::size_t>(wrote);
+  }
+}
+
 void InstallTemporaryFileCleanup() {
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;

@@ -18,6 +18,11 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
 
 void RemoveTemporaryFileNow(const wchar_t* path) noexcept { DeleteFileW(path); }
 
+void WriteNoteNow(const char* note, std::size_t size) noexcept {
+  DWORD wrote = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), note, static_cast<DWORD>(size), &wrote, nullptr);
+}
+
 void InstallTemporaryFileCleanup() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 }  // namespace veltrane::host

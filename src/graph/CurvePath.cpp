@@ -34,11 +34,23 @@ void AppendSegmentPath(const CGraphDataMgr& map, const GraphPoint& from, const G
 
 void BuildCurvePath(const CGraphDataMgr& map, std::vector<POINT>& path) {
   path.clear();
-  const GraphPointList& points = map.points();
-  const std::size_t count = points.Count();
+  const std::size_t count = map.points().Count();
   if (count == 0) return;
-  path.push_back(POINT{points.At(count - 1).xPixel, points.At(count - 1).yPixel});
-  for (std::size_t i = count; i-- > 1;) AppendSegmentPath(map, points.At(i), points.At(i - 1), path);
+  const GraphPoint* points = map.points().Data();
+  // The points, and on a dB axis at most every column between them once (they are sorted by x).
+  const bool bends = map.logX || map.logY;
+  path.reserve(count +
+               (bends ? static_cast<std::size_t>(std::max<LONG>(0, map.plot.right - map.plot.left)) : 0));
+  path.push_back(POINT{points[count - 1].xPixel, points[count - 1].yPixel});
+  for (std::size_t i = count; i-- > 1;) {
+    // Most segments of a large curve lie within a column or two, with no column between their ends.
+    const std::int64_t columns = std::int64_t{points[i].xPixel} - points[i - 1].xPixel;
+    if (bends && (columns > 1 || columns < -1)) {
+      AppendSegmentPath(map, points[i], points[i - 1], path);
+    } else {
+      path.push_back(POINT{points[i - 1].xPixel, points[i - 1].yPixel});
+    }
+  }
 }
 
 }  // namespace veltrane::graph

@@ -50,6 +50,38 @@ TEST(HostBatch, EveryThreadCountGivesTheBytesOfOneThread) {
   }
 }
 
+// Outputs are compared with the inputs by the files they are, not by their names: s/q.wav, a link of
+// ob/r.wav, would be read while r.wav's output replaced it, with a result of the threads' order.
+TEST(HostBatch, AnOutputThatIsAnotherInputThroughALinkIsRefusedBeforeAnyWork) {
+  TemporaryFolder folder;
+  std::filesystem::create_directory(folder / "s");
+  std::filesystem::create_directory(folder / "ob");
+  WriteAudio(folder / "r.wav", Channels(1, 20000, 440.0));
+  WriteAudio(folder / "ob/r.wav", Channels(1, 20000, 660.0));
+  std::filesystem::create_hard_link(folder / "ob/r.wav", folder / "s/q.wav");
+  WriteAudio(folder / "p.wav", Channels(1, 20000, 550.0));
+  std::filesystem::create_hard_link(folder / "ob/r.wav", folder / "ob/p.wav");
+  const std::string before = ReadBytes(folder / "ob/r.wav");
+  struct Case {
+    std::vector<std::string> inputs;
+    const char* message;
+  };
+  for (const Case& c : {Case{{folder / "r.wav", folder / "s/q.wav"}, "it would be written while it is read"},
+                        Case{{folder / "r.wav", folder / "p.wav"}, "are one file"}}) {
+    std::vector<std::string> arguments = {"process"};
+    arguments.insert(arguments.end(), c.inputs.begin(), c.inputs.end());
+    arguments.insert(arguments.end(), {"-o", folder / "ob", "-j", "1"});
+    const HostResult result = RunHost(arguments);
+    EXPECT_EQ(result.exitCode, 1) << result.errors;
+    EXPECT_THAT(result.errors, HasSubstr(c.message));
+    EXPECT_EQ(Lines(result.errors), 1) << result.errors;
+    EXPECT_TRUE(ReadBytes(folder / "ob/r.wav") == before) << c.message;
+  }
+  // Its own input stays an output it may replace, as a single file may.
+  const HostResult inPlace = RunHost({"process", folder / "r.wav", folder / "p.wav", "-o", folder / ""});
+  EXPECT_EQ(inPlace.exitCode, 0) << inPlace.errors;
+}
+
 TEST(HostBatch, EachInputGoesIntoTheFolderAsAloneAndAFailureStopsOnlyItsFile) {
   TemporaryFolder folder;
   const std::vector<std::string> names = {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"};

@@ -1,5 +1,6 @@
 // A file's channels spread over instances on threads of their own give, bit for bit, what one instance
 // gives, for any grouping, block size and length, with the real module loaded as the host loads it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -86,6 +87,24 @@ TEST_F(ChannelGroups, EveryGroupingGivesTheBitsOfOneInstance) {
     for (int groups = 2; groups <= c.channels; ++groups) {
       SCOPED_TRACE("groups " + std::to_string(groups));
       EXPECT_TRUE(Process(in, groups, c.settings) == alone);
+    }
+  }
+}
+
+// OpenStream has no way to say that it failed (no memory): the stream then gives nothing, which must
+// not pass for an empty output.
+int32_t VELTRANE_CALL OpenNothing(CEffectInstance*, const StreamFormat*) { return 0; }
+
+TEST_F(ChannelGroups, AStreamThatDidNotOpenFailsRatherThanGiveAnEmptyOutput) {
+  const std::string in = folder_ / "in.wav";
+  WriteAudio(in, Channels(2, 9000));
+  module_.OpenStream = OpenNothing;
+  for (const int groups : {1, 2}) {
+    try {
+      Process(in, groups, StreamSettings{});
+      ADD_FAILURE() << "an empty output passed, groups " << groups;
+    } catch (const EffectFailure& failure) {
+      EXPECT_THAT(failure.what(), ::testing::HasSubstr("its stream did not open")) << groups;
     }
   }
 }

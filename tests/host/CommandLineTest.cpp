@@ -74,10 +74,14 @@ TEST(CommandLine, OptionValuesMayBeJoinedAndFilesNeedNoGuessing) {
   EXPECT_EQ(options.inputs, std::vector<std::string>{"-in.wav"});
   EXPECT_EQ(options.output, "--block");
 
-  // File names that look like commands or lists are file names.
+  // File names that look like commands or lists are file names, and so are absolute paths, also on
+  // Windows, where /tmp/in.wav could be taken for an option /tmp.
   options = ParseCommandLine({"process", "info", "[a,b]"});
   EXPECT_EQ(options.inputs, std::vector<std::string>{"info"});
   EXPECT_EQ(options.output, "[a,b]");
+  options = ParseCommandLine({"process", "/tmp/in.wav", "/o"});
+  EXPECT_EQ(options.inputs, std::vector<std::string>{"/tmp/in.wav"});
+  EXPECT_EQ(options.output, "/o");
 }
 
 TEST(CommandLine, HelpAndVersionCarryTheirText) {
@@ -100,7 +104,10 @@ TEST(CommandLine, HelpAndVersionCarryTheirText) {
     for (const char* command : {"info", "process", "preset", "edit"}) {
       EXPECT_THAT(options.message, HasSubstr(std::string("veltrane-host ") + command));
     }
+    EXPECT_EQ(ParseCommandLine({"help", help}).message, options.message) << "help " << help;
   }
+  // It writes every container it knows, not only WAV.
+  EXPECT_THAT(ParseCommandLine({"process", "--help"}).message, HasSubstr("FLAC"));
   const Options version = ParseCommandLine({"--version"});
   EXPECT_EQ(version.command, Command::Version);
   EXPECT_EQ(version.message, "veltrane-host " VELTRANE_VERSION "\n");
@@ -165,6 +172,7 @@ TEST(CommandLine, MistakesNameTheirOption) {
       {{"preset", "--mode", "coherent"}, "--mode is not an option of 'preset'"},
       {{"process", "a.wav", "b.wav", "-j", "1025"}, "-j/--jobs: '1025'"},
       {{"process", "a.wav", "b.wav", "--format", ""}, "--format needs a value"},
+      {{"process", "a.wav", "b.wav", "--format", "bogus"}, "--format: unknown container 'bogus'; choose wav"},
       {{"process", "a.wav", ""}, "the output file name is empty"},
       {{"process", "", "b.wav"}, "the input file name is empty"},
       {{"process", "a.wav", "-o", ""}, "-o/--output-folder needs a value"},
@@ -202,6 +210,9 @@ TEST(CommandLine, CurveFromAFileIsReadWhole) {
   EXPECT_EQ(options.source.kind, PresetKind::Curve);
   EXPECT_EQ(options.source.curve, text);
   EXPECT_EQ(options.source.curveFile, path);
+  // An editor's UTF-8 byte-order mark is no part of it.
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" << text;
+  EXPECT_EQ(ParseCommandLine({"preset", "--curve", "@" + path, "--show"}).source.curve, text);
 
   const std::string large = (folder / "large.txt").string();
   std::ofstream(large, std::ios::binary) << std::string((16u << 20) + 1, ' ');

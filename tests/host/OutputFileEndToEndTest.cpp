@@ -79,6 +79,23 @@ TEST(HostOutputFiles, TheOutputsExtensionChoosesItsContainer) {
   }
 }
 
+// File names are UTF-8 text on both systems: a name beyond ASCII is read and written as it is, not
+// as its bytes taken one by one (café.wav once came out as cafÃ©.wav under Windows).
+TEST(HostOutputFiles, NamesBeyondAsciiAreReadAndWrittenAsTheyAre) {
+  TemporaryFolder folder;
+  WriteAudio(folder / "in.wav", Stereo(kRate / 8));
+  Process(folder / "in.wav", folder / "expected.wav");
+  const std::filesystem::path base(folder / "");
+  std::filesystem::copy_file(base / "in.wav",
+                             base / std::filesystem::path(u8"\u00fcn\u00ef-\u97f3\u58f0.wav"));
+  // Joined as text: the test's own std::filesystem on Windows would take the names byte by byte.
+  const std::string prefix = folder / "";
+  Process(prefix + "\xC3\xBCn\xC3\xAF-\xE9\x9F\xB3\xE5\xA3\xB0.wav", prefix + "caf\xC3\xA9.wav");
+  const std::filesystem::path written = base / std::filesystem::path(u8"caf\u00e9.wav");
+  ASSERT_TRUE(std::filesystem::exists(written));
+  EXPECT_TRUE(ReadBytes(written) == ReadBytes(folder / "expected.wav"));
+}
+
 TEST(HostOutputFiles, SameFormatWritesTheInputsEncodingInTheOutputsContainer) {
   TemporaryFolder folder;
   const Audio input = Stereo(kRate / 4);
@@ -93,6 +110,19 @@ TEST(HostOutputFiles, SameFormatWritesTheInputsEncodingInTheOutputsContainer) {
   WriteAudio(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
   Process(folder / "in.wav", folder / "out.aiff", {"--same-format"});
   EXPECT_EQ(ReadAudio(folder / "out.aiff").format, SF_FORMAT_AIFF | SF_FORMAT_PCM_24);
+}
+
+// IMA ADPCM is written in whole blocks, of 2041 frames in a stereo WAV and of 64 in an AIFF: the
+// line names the frames the output holds as it reads back, and those processed when they differ.
+TEST(HostOutputFiles, TheLineNamesTheFramesTheOutputHolds) {
+  TemporaryFolder folder;
+  WriteAudio(folder / "in.wav", Stereo(44440), SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM);
+  const std::size_t processed = ReadAudio(folder / "in.wav").frames();
+  const HostResult result = Process(folder / "in.wav", folder / "out.aiff", {"--same-format"});
+  const std::size_t held = ReadAudio(folder / "out.aiff").frames();
+  ASSERT_NE(held, processed);
+  EXPECT_THAT(result.output, HasSubstr("out.aiff: " + std::to_string(held) + " frames (" +
+                                       std::to_string(processed) + " processed"));
 }
 
 TEST(HostOutputFiles, SameFormatLimitsFloatToFullScaleAndTheDefaultDoesNot) {
@@ -142,17 +172,17 @@ TEST(HostOutputFiles, AFileWithMoreHardLinksGetsTheNewContentThroughEveryLink) {
   EXPECT_TRUE(ReadBytes(folder / "in-link.wav") == ReadBytes(folder / "expected.wav"));
 }
 
-std::string WavHeader(int channels, int rate, int bits, int tag, std::uint32_t dataBytes) {
+std::string WavHeader(int channels, std::uint32_t rate, int bits, int tag, std::uint32_t dataBytes) {
   auto le = [](std::uint32_t value, int bytes) {
     std::string text;
     for (int i = 0; i < bytes; ++i) text += static_cast<char>((value >> (8 * i)) & 0xff);
     return text;
   };
   const int block = channels * bits / 8;
-  const std::string fmt =
-      le(static_cast<std::uint32_t>(tag), 2) + le(static_cast<std::uint32_t>(channels), 2) +
-      le(static_cast<std::uint32_t>(rate), 4) + le(static_cast<std::uint32_t>(rate * block), 4) +
-      le(static_cast<std::uint32_t>(block), 2) + le(static_cast<std::uint32_t>(bits), 2);
+  const std::string fmt = le(static_cast<std::uint32_t>(tag), 2) +
+                          le(static_cast<std::uint32_t>(channels), 2) + le(rate, 4) +
+                          le(rate * static_cast<std::uint32_t>(block), 4) +
+                          le(static_cast<std::uint32_t>(block), 2) + le(static_cast<std::uint32_t>(bits), 2);
   const std::string body =
       "WAVEfmt " + le(16, 4) + fmt + "data" + le(dataBytes, 4) + std::string(dataBytes, '\0');
   return "RIFF" + le(static_cast<std::uint32_t>(body.size()), 4) + body;
@@ -166,6 +196,7 @@ TEST(HostOutputFiles, WhatGoesWrongIsSaidInTheHostsWords) {
   WriteText(folder / "take.raw", std::string(4000, '\x11'));
   WriteText(folder / "no-channels.wav", WavHeader(0, kRate, 16, 1, 400));
   WriteText(folder / "no-rate.wav", WavHeader(2, 0, 16, 1, 400));
+  WriteText(folder / "huge-rate.wav", WavHeader(1, 1u << 31, 16, 1, 400));
   WriteText(folder / "crowd.wav", WavHeader(2000, kRate, 16, 1, 8000));
   WriteText(folder / "codec.wav", WavHeader(2, kRate, 16, 0x1234, 400));
   WriteText(folder / "no-data.wav", std::string("RIFF\4\0\0\0WAVE", 12));
@@ -183,6 +214,8 @@ TEST(HostOutputFiles, WhatGoesWrongIsSaidInTheHostsWords) {
        "take.raw: not an audio file veltrane-host reads (no known header)"},
       {{folder / "no-channels.wav", folder / "out.wav"}, "no-channels.wav: its header gives 0 channels"},
       {{folder / "no-rate.wav", folder / "out.wav"}, "no-rate.wav: its header gives a sample rate of 0 Hz"},
+      {{folder / "huge-rate.wav", folder / "out.wav"},
+       "huge-rate.wav: its header gives a sample rate of 2147483648 Hz"},
       {{folder / "crowd.wav", folder / "out.wav"}, "crowd.wav: 2000 channels; the effect takes 1 to 8"},
       {{folder / "codec.wav", folder / "out.wav"},
        "codec.wav: not an audio file veltrane-host reads (its header is damaged or incomplete)"},

@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sndfile.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -80,11 +83,120 @@ class FifoReader {
 
 // The host run to its end with `environment` added; its wait status.
 int RunHostWith(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                const TemporaryFolder& logs) {
-  const pid_t child = StartHost(arguments, logs / "stdout", logs / "stderr", environment);
+                const TemporaryFolder& logs, int user = -1) {
+  const pid_t child = StartHost(arguments, logs / "stdout", logs / "stderr", environment, user);
   int status = 0;
   waitpid(child, &status, 0);
   return status;
+}
+
+// A file system of `bytes` at folder/disk, mounted in a mount namespace of this test's own (ctest runs
+// each test as a process of its own), so that nothing outside sees it. Needs the right to mount.
+class SmallDisk {
+ public:
+  SmallDisk(const TemporaryFolder& folder, std::size_t bytes) : path_(folder / "disk") {
+    std::filesystem::create_directory(path_);
+    mounted_ = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount("tmpfs", path_.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount(path_.c_str());
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+// `process in.wav in2.wav`, in2.wav a second link of in.wav: the output goes into the input itself.
+// The 16-bit input of about 1 MiB gives a float output of twice that, which fits beside it, but not
+// in its place as well: the host refuses before writing over the input rather than leave it cut.
+TEST(HostOutputFilesPosix, ALinkedFileIsNotWrittenOverWithoutTheRoomItGrowsBy) {
+  TemporaryFolder folder;
+  const std::size_t frames = 6 * kRate;
+  SmallDisk disk(folder, 2 * frames * 2 + 2 * frames * 4 + (1 << 19));
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  Audio audio;
+  audio.channels = {Tone(440.0, kRate, frames), Tone(3000.0, kRate, frames)};
+  WriteAudio(disk / "in.wav", audio, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  ASSERT_EQ(link((disk / "in.wav").c_str(), (disk / "in2.wav").c_str()), 0);
+  const std::string before = ReadBytes(disk / "in.wav");
+
+  const HostResult result = RunHost({"process", disk / "in.wav", disk / "in2.wav"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.errors, HasSubstr("in2.wav: cannot write: the disk is full"));
+  EXPECT_TRUE(ReadBytes(disk / "in.wav") == before) << "the input was written over";
+  struct stat status {};
+  ASSERT_EQ(stat((disk / "in.wav").c_str(), &status), 0);
+  EXPECT_EQ(status.st_nlink, 2u);
+  for (const auto& entry : std::filesystem::directory_iterator(disk / ""))
+    EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos) << entry.path();
+}
+
+// A file the user may not write, in a folder the user may, is refused as a shell's redirection
+// refuses it (root may write any file, so the host runs as another user there).
+TEST(HostOutputFilesPosix, AReadOnlyOutputFileIsRefused) {
+  TemporaryFolder folder;
+  const int user = geteuid() == 0 ? 65534 : -1;
+  ASSERT_EQ(chmod((folder / "").c_str(), 0777), 0);
+  WriteInput(folder / "in.wav");
+  WriteText(folder / "out.wav", "old");
+  ASSERT_EQ(chmod((folder / "out.wav").c_str(), 0444), 0);
+  if (user >= 0) {
+    ASSERT_EQ(chown((folder / "out.wav").c_str(), user, user), 0);
+  }
+  const int status = RunHostWith({"process", folder / "in.wav", folder / "out.wav"}, {}, folder, user);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  EXPECT_THAT(ReadBytes(folder / "stderr"), HasSubstr("out.wav: cannot write: permission denied"));
+  EXPECT_EQ(ReadBytes(folder / "out.wav"), "old");
+
+  // A file the user may write, in a folder the user may not: the folder is at fault.
+  std::filesystem::create_directory(folder / "shut");
+  WriteText(folder / "shut/out.wav", "old");
+  if (user >= 0) {
+    ASSERT_EQ(chown((folder / "shut/out.wav").c_str(), user, user), 0);
+  }
+  ASSERT_EQ(chmod((folder / "shut").c_str(), 0555), 0);
+  RunHostWith({"process", folder / "in.wav", folder / "shut/out.wav"}, {}, folder, user);
+  EXPECT_THAT(ReadBytes(folder / "stderr"),
+              HasSubstr("shut/out.wav: cannot write: permission denied (making its temporary file in its "
+                        "folder " +
+                        folder / "shut)"));
+  chmod((folder / "shut").c_str(), 0755);
+}
+
+// Any name the file system takes works, though the temporary file's suffix makes it longer, and a
+// pipe reached through /dev/stdout or /dev/fd/N (links that read "pipe:[N]") takes the file's bytes.
+TEST(HostOutputFilesPosix, EveryLegalNameAndAPipeBehindDevStdoutTakeTheOutput) {
+  TemporaryFolder folder;
+  WriteInput(folder / "in.wav");
+  Process(folder / "in.wav", folder / "expected.wav");
+  const std::string expected = ReadBytes(folder / "expected.wav");
+  for (const std::size_t length : {239u, 247u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".wav";
+    Process(folder / "in.wav", folder / name);
+    EXPECT_TRUE(ReadBytes(folder / name) == expected) << length;
+  }
+  const std::string host =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "veltrane-host").string();
+  for (const char* output : {"/dev/stdout", "/dev/fd/3"}) {
+    const std::string command = "'" + host + "' process '" + folder / "in.wav" + "' " + output +
+                                " --format wav 3>&1 2>'" + folder / "errors" + "' | cat >'" +
+                                folder / "piped" + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << output << ": " << ReadBytes(folder / "errors");
+    EXPECT_TRUE(ReadBytes(folder / "piped") == expected) << output << ": " << ReadBytes(folder / "errors");
+    EXPECT_THAT(ReadBytes(folder / "errors"), HasSubstr(std::string(output) + ": 11025 frames"));
+  }
+  // A TMPDIR that names no folder, where a device's temporary file goes, is said in the host's words.
+  const int status = RunHostWith({"process", folder / "in.wav", "/dev/null", "--format", "wav"},
+                                 {"TMPDIR=" + folder / "none"}, folder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  EXPECT_THAT(ReadBytes(folder / "stderr"),
+              HasSubstr("/dev/null: cannot write: no temporary folder to make it in"));
 }
 
 TEST(HostOutputFilesPosix, ASymbolicLinkIsWrittenThroughAndStays) {

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 }  // namespace
 
 pid_t StartHost(const std::vector<std::string>& arguments, const std::string& outputFile,
-                const std::string& errorFile, const std::vector<std::string>& environment) {
+                const std::string& errorFile, const std::vector<std::string>& environment, int user) {
   const std::filesystem::path program =
       std::filesystem::read_symlink("/proc/self/exe").parent_path() / "veltrane-host";
   std::vector<char*> argv;
@@ -44,6 +45,7 @@ pid_t StartHost(const std::vector<std::string>& arguments, const std::string& ou
     dup2(out, 1);
     dup2(err, 2);
     for (std::string& setting : settings) putenv(setting.data());
+    if (user >= 0 && (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }
