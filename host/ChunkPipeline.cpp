@@ -17,8 +17,8 @@ ChunkPipeline::ChunkPipeline(int channels, int groups, std::size_t chunkFrames, 
       groups_(groups),
       chunkFrames_(chunkFrames),
       slots_(slots),
-      inputTaken_(static_cast<std::size_t>(groups), 0),
-      outputTaken_(static_cast<std::size_t>(groups), 0) {
+      inputFilledWakes_(static_cast<std::size_t>(slots)),
+      outputFreeWakes_(static_cast<std::size_t>(slots)) {
   for (int s = 0; s < slots; ++s) {
     input_.push_back(Slot{MakeChunk(channels, chunkFrames), 0, false});
     output_.push_back(Slot{MakeChunk(channels, chunkFrames), groups, false});
@@ -33,84 +33,76 @@ void ChunkPipeline::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition
   }
 }
 
-bool ChunkPipeline::InputSlotFree() const {
-  return !inputEnded_ && input_[static_cast<std::size_t>(inputFilled_ % slots_)].pending == 0;
-}
-
-bool ChunkPipeline::OutputReady() const {
-  return !outputEnded_ && output_[static_cast<std::size_t>(outputWritten_ % slots_)].ready;
-}
-
-ChunkPipeline::Turn ChunkPipeline::WaitForTurn() {
-  std::unique_lock<std::mutex> lock(lock_);
-  WaitUntil(lock, fileThreadWakes_, [&] { return outputEnded_ || OutputReady() || InputSlotFree(); });
-  if (outputEnded_) return Turn::Done;
-  return OutputReady() ? Turn::WriteOutput : Turn::ReadInput;
-}
-
 Chunk& ChunkPipeline::InputToFill() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::unique_lock<std::mutex> lock(lock_);
+  WaitUntil(lock, readerWakes_, [&] { return InputSlot(inputFilled_).pending == 0; });
   return InputSlot(inputFilled_).chunk;
 }
 
-void ChunkPipeline::InputFilled(std::size_t frames, bool last) {
+void ChunkPipeline::InputFilled(std::size_t frames, bool last, int readers) {
+  std::int64_t index = 0;
   {
     std::lock_guard<std::mutex> hold(lock_);
     Slot& slot = InputSlot(inputFilled_);
     slot.chunk.frames = frames;
     slot.chunk.last = last;
-    slot.pending = groups_;
-    ++inputFilled_;
+    slot.pending = readers;
+    index = inputFilled_++;
     inputEnded_ = last;
   }
-  groupsWake_.notify_all();
+  // Past the end of the input there is nothing to wait for.
+  if (last) {
+    for (std::condition_variable& wake : inputFilledWakes_) wake.notify_all();
+  } else {
+    InputFilledWake(index).notify_all();
+  }
 }
 
-const Chunk& ChunkPipeline::OutputToWrite() {
-  std::lock_guard<std::mutex> hold(lock_);
-  return OutputSlot(outputWritten_).chunk;
+const Chunk* ChunkPipeline::OutputToWrite() {
+  std::unique_lock<std::mutex> lock(lock_);
+  WaitUntil(lock, writerWakes_, [&] { return outputEnded_ || OutputSlot(outputWritten_).ready; });
+  return outputEnded_ ? nullptr : &OutputSlot(outputWritten_).chunk;
 }
 
 void ChunkPipeline::OutputWritten() {
+  std::int64_t freed = 0;
   {
     std::lock_guard<std::mutex> hold(lock_);
     Slot& slot = OutputSlot(outputWritten_);
     outputEnded_ = slot.chunk.last;
     slot.pending = groups_;
     slot.ready = false;
-    ++outputWritten_;
+    freed = outputWritten_++;
   }
-  groupsWake_.notify_all();
+  OutputFreeWake(freed).notify_all();
 }
 
-const Chunk& ChunkPipeline::NextInput(int group) {
+const Chunk* ChunkPipeline::Input(std::int64_t index) {
   std::unique_lock<std::mutex> lock(lock_);
-  const std::int64_t index = inputTaken_[static_cast<std::size_t>(group)];
-  WaitUntil(lock, groupsWake_, [&] { return index < inputFilled_; });
-  return InputSlot(index).chunk;
+  WaitUntil(lock, InputFilledWake(index), [&] { return index < inputFilled_ || inputEnded_; });
+  return index < inputFilled_ ? &InputSlot(index).chunk : nullptr;
 }
 
-void ChunkPipeline::InputDone(int group) {
+void ChunkPipeline::InputDone(std::int64_t index) {
   bool free = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    free = --InputSlot(inputTaken_[static_cast<std::size_t>(group)]++).pending == 0;
+    free = --InputSlot(index).pending == 0;
   }
-  if (free) fileThreadWakes_.notify_one();
+  if (free) readerWakes_.notify_one();
 }
 
-Chunk& ChunkPipeline::OutputToFill(int group) {
+Chunk& ChunkPipeline::OutputToFill(std::int64_t index) {
   std::unique_lock<std::mutex> lock(lock_);
-  const std::int64_t index = outputTaken_[static_cast<std::size_t>(group)];
-  WaitUntil(lock, groupsWake_, [&] { return index < outputWritten_ + slots_; });
+  WaitUntil(lock, OutputFreeWake(index), [&] { return index < outputWritten_ + slots_; });
   return OutputSlot(index).chunk;
 }
 
-void ChunkPipeline::OutputFilled(int group, std::size_t frames, bool last) {
+void ChunkPipeline::OutputFilled(std::int64_t index, std::size_t frames, bool last) {
   bool ready = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    Slot& slot = OutputSlot(outputTaken_[static_cast<std::size_t>(group)]++);
+    Slot& slot = OutputSlot(index);
     if (slot.pending == groups_) {
       slot.chunk.frames = frames;
       slot.chunk.last = last;
@@ -121,7 +113,7 @@ void ChunkPipeline::OutputFilled(int group, std::size_t frames, bool last) {
     ready = --slot.pending == 0;
     slot.ready = ready;
   }
-  if (ready) fileThreadWakes_.notify_one();
+  if (ready) writerWakes_.notify_one();
 }
 
 void ChunkPipeline::Fail(std::exception_ptr error) noexcept {
@@ -129,8 +121,10 @@ void ChunkPipeline::Fail(std::exception_ptr error) noexcept {
     std::lock_guard<std::mutex> hold(lock_);
     if (!failure_) failure_ = error;
   }
-  fileThreadWakes_.notify_all();
-  groupsWake_.notify_all();
+  readerWakes_.notify_all();
+  writerWakes_.notify_all();
+  for (std::condition_variable& wake : inputFilledWakes_) wake.notify_all();
+  for (std::condition_variable& wake : outputFreeWakes_) wake.notify_all();
 }
 
 void ChunkPipeline::RethrowFailure() const {

@@ -24,12 +24,14 @@ class PipelineAborted : public std::runtime_error {
   PipelineAborted() : std::runtime_error("stopped after a failure on another thread") {}
 };
 
-// Chunks passed between the thread that reads and writes a file and the threads that stream groups
-// of its channels through instances of their own. The file thread fills input chunks and writes out
-// output chunks; every group reads each input chunk (its own channels of it) and fills its channels of
-// the output chunk of the same index. At most `slots` chunks are in flight each way, so memory does
-// not grow with the file. One lock for everything: a chunk is thousands of frames, so waits are rare;
-// each side is woken only by what it waits for, since a wake-up costs more than the lock.
+// Chunks passed between the threads that read and write a file and the threads that stream its
+// channels through instances of their own: one per group of channels, or per group and stretch of time
+// (StreamSplit.h). The reader fills input chunks and the writer writes out output chunks, each in the
+// order of the file; a stream reads the input chunks it needs (its group's channels of them) and fills
+// its channels of the output chunks it gives, each chunk by its index from the file's start. At most
+// `slots` chunks are in flight each way, so memory does not grow with the file. One lock for
+// everything: a chunk is thousands of frames, so waits are rare; each thread is woken only by what it
+// waits for, since a wake-up costs more than the lock.
 class ChunkPipeline {
  public:
   ChunkPipeline(int channels, int groups, std::size_t chunkFrames, int slots);
@@ -37,24 +39,26 @@ class ChunkPipeline {
   int channels() const { return channels_; }
   std::size_t chunkFrames() const { return chunkFrames_; }
 
-  // [file thread] Waits until an output chunk is ready (WriteOutput, preferred, so that the groups
-  // never stall on a full output), an input chunk can be filled (ReadInput), or the last output
-  // chunk has been written (Done). Throws PipelineAborted after a failure.
-  enum class Turn { ReadInput, WriteOutput, Done };
-  Turn WaitForTurn();
+  // [reader] The next input chunk to fill, once its slot is free. Throws PipelineAborted after a
+  // failure.
   Chunk& InputToFill();
-  void InputFilled(std::size_t frames, bool last);
-  const Chunk& OutputToWrite();
+  // readers: how many streams will read the chunk; its slot is free again once they all have.
+  void InputFilled(std::size_t frames, bool last, int readers);
+
+  // [writer] The next output chunk, once it is ready; nullptr once the last has been written. Throws
+  // PipelineAborted after a failure.
+  const Chunk* OutputToWrite();
   void OutputWritten();
 
-  // [group thread] The next input chunk, after the one the group last took; its input slot stays
-  // taken until InputDone. Throws PipelineAborted after a failure.
-  const Chunk& NextInput(int group);
-  void InputDone(int group);
-  // The group's next output chunk, waiting for a free slot; OutputFilled with the same frames and
-  // last flag from every group makes it ready.
-  Chunk& OutputToFill(int group);
-  void OutputFilled(int group, std::size_t frames, bool last);
+  // [stream thread] Input chunk `index`, waiting until it is filled; nullptr when the input ended
+  // before it. A stream counted among its readers keeps its slot taken until InputDone.
+  // Throws PipelineAborted after a failure.
+  const Chunk* Input(std::int64_t index);
+  void InputDone(std::int64_t index);
+  // Output chunk `index`, waiting for its slot to be free; OutputFilled with the same frames and last
+  // flag from every group makes it ready.
+  Chunk& OutputToFill(std::int64_t index);
+  void OutputFilled(std::int64_t index, std::size_t frames, bool last);
 
   // [any thread] Keeps the first failure and wakes every waiting thread.
   void Fail(std::exception_ptr error) noexcept;
@@ -63,14 +67,18 @@ class ChunkPipeline {
  private:
   struct Slot {
     Chunk chunk;
-    int pending = 0;  // input: groups yet to read it; output: groups yet to fill it
+    int pending = 0;  // input: streams yet to read it; output: groups yet to fill it
     bool ready = false;
   };
 
   Slot& InputSlot(std::int64_t index) { return input_[static_cast<std::size_t>(index % slots_)]; }
   Slot& OutputSlot(std::int64_t index) { return output_[static_cast<std::size_t>(index % slots_)]; }
-  bool InputSlotFree() const;
-  bool OutputReady() const;
+  std::condition_variable& InputFilledWake(std::int64_t index) {
+    return inputFilledWakes_[static_cast<std::size_t>(index % slots_)];
+  }
+  std::condition_variable& OutputFreeWake(std::int64_t index) {
+    return outputFreeWakes_[static_cast<std::size_t>(index % slots_)];
+  }
   void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, auto ready);
 
   const int channels_;
@@ -83,11 +91,13 @@ class ChunkPipeline {
   bool inputEnded_ = false;
   std::int64_t outputWritten_ = 0;  // output chunks written to the file
   bool outputEnded_ = false;
-  std::vector<std::int64_t> inputTaken_;   // per group: input chunks taken
-  std::vector<std::int64_t> outputTaken_;  // per group: output chunks taken to fill
   mutable std::mutex lock_;
-  std::condition_variable fileThreadWakes_;  // an output ready, an input slot free
-  std::condition_variable groupsWake_;       // an input filled, an output slot free
+  std::condition_variable readerWakes_;  // an input slot free
+  std::condition_variable writerWakes_;  // an output ready
+  // Per slot: its input chunk filled, its output slot free. A stream waits for one chunk, and waking
+  // every stream for each chunk would cost the file thread more than its reading and writing.
+  std::vector<std::condition_variable> inputFilledWakes_;
+  std::vector<std::condition_variable> outputFreeWakes_;
   std::exception_ptr failure_;
 };
 

@@ -10,6 +10,7 @@
 #include "CurveFile.h"
 #include "FileNameKey.h"
 #include "OutputFormat.h"
+#include "PresetXmlFile.h"
 
 namespace veltrane::host {
 
@@ -475,6 +476,11 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
     throw UsageError("unknown command '" + first + "' (see veltrane-host --help)");
   }
   return CommandParser(*command).Parse({arguments.begin() + 1, arguments.end()});
+}
+
+std::string ChosenMode(const Options& options) {
+  if (!options.mode.empty()) return options.mode;
+  return options.source.kind == PresetKind::XmlFile ? PresetFileMode(options.source.path) : "exact";
 }
 
 }  // namespace veltrane::host

@@ -52,4 +52,7 @@ struct Options {
 // Throws UsageError; std::runtime_error when the file of --curve @FILE cannot be read.
 Options ParseCommandLine(const std::vector<std::string>& arguments);
 
+// process's sound: --mode, else the preset file's own, else exact. Throws as PresetFileMode does.
+std::string ChosenMode(const Options& options);
+
 }  // namespace veltrane::host

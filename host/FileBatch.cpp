@@ -101,8 +101,8 @@ class InstanceMaker {
   std::mutex lock_;
 };
 
-void ProcessFile(const VeltraneModule& module, const Options& options, const FileJob& job, int groups,
-                 InstanceMaker& maker, Progress& progress) {
+void ProcessFile(const VeltraneModule& module, const Options& options, const FileJob& job, int cores,
+                 bool cutInTime, InstanceMaker& maker, Progress& progress) {
   AudioReader reader(job.input);
   if (const std::optional<std::string> warning = maker.SilenceWarning(job, reader.sampleRate()))
     progress.Print(stderr, *warning);
@@ -110,9 +110,10 @@ void ProcessFile(const VeltraneModule& module, const Options& options, const Fil
   const OutputFormat format =
       ChooseOutputFormat(job.output, options.container, reader, options.sameFormat, reader.frames());
   AudioWriter writer(job.output, reader.channels(), reader.sampleRate(), format);
+  const StreamSpread spread = SpreadOver(reader.channels(), cores, cutInTime);
   std::vector<EffectInstance> instances;
   std::vector<CEffectInstance*> handles;
-  for (int g = 0; g < std::min(groups, reader.channels()); ++g) {
+  for (int i = 0; i < spread.groups * spread.lanes; ++i) {
     instances.push_back(maker.Make());
     handles.push_back(instances.back().get());
   }
@@ -122,7 +123,7 @@ void ProcessFile(const VeltraneModule& module, const Options& options, const Fil
   const auto start = std::chrono::steady_clock::now();
   std::int64_t frames = 0;
   try {
-    frames = ProcessAudio(module, handles, reader, writer, settings, progress);
+    frames = ProcessAudio(module, handles, spread, reader, writer, settings, progress);
   } catch (const EffectFailure& failure) {
     throw std::runtime_error(job.input + ": " + failure.what());
   }
@@ -168,7 +169,10 @@ int ProcessFiles(const VeltraneModule& module, const Options& options) {
   const unsigned threads = options.jobs > 0 ? options.jobs : AvailableCores();
   // Each output being written holds one of the signal handlers' slots.
   const int concurrent = static_cast<int>(std::min<std::size_t>({threads, jobs.size(), kMaxTemporaryFiles}));
-  const int groups = std::max(1, static_cast<int>(threads) / concurrent);
+  const int cores = std::max(1, static_cast<int>(threads) / concurrent);
+  // The coherent sound carries its phases from hop to hop, so a stream started later never catches up
+  // with one from the start: only the exact sound's streams are cut in time.
+  const bool cutInTime = ChosenMode(options) != "coherent";
 
   Progress progress = ProgressOf(jobs);
   std::atomic<std::size_t> next{0};
@@ -176,7 +180,7 @@ int ProcessFiles(const VeltraneModule& module, const Options& options) {
   const auto work = [&] {
     for (std::size_t j = next++; j < jobs.size(); j = next++) {
       try {
-        ProcessFile(module, options, jobs[j], groups, maker, progress);
+        ProcessFile(module, options, jobs[j], cores, cutInTime, maker, progress);
       } catch (const std::exception& error) {
         ++failed;
         progress.Print(stderr, std::string("veltrane-host: ") + error.what() + "\n");

@@ -13,7 +13,6 @@
 #include "FileBatch.h"
 #include "PresetReport.h"
 #include "PresetStore.h"
-#include "PresetXmlFile.h"
 #include "TemporaryFiles.h"
 #include "Utf16.h"
 #include "VeltraneModule.h"
@@ -60,12 +59,6 @@ int RunPreset(const VeltraneModule& module, const Options& options) {
   }
   if (options.show) std::fputs(DescribePreset(ReadPresetValues(instance)).c_str(), stdout);
   return 0;
-}
-
-// process's sound: --mode, else the preset file's own, else exact.
-std::string ChosenMode(const Options& options) {
-  if (!options.mode.empty()) return options.mode;
-  return options.source.kind == PresetKind::XmlFile ? PresetFileMode(options.source.path) : "exact";
 }
 
 int Run(const std::vector<std::string>& arguments) {

@@ -95,7 +95,8 @@ TEST(HostEndToEnd, OctaveUpMovesAToneToTwiceItsFrequency) {
 }
 
 // The coherent sound, from --mode or from the preset file's own mode: the tone at twice its frequency
-// and at its level; --mode overrides the file, and the file's mode never reaches a saved preset.
+// and at its level; --mode overrides the file, and the file's mode never reaches a saved preset. Its
+// phases run on from hop to hop, so it is never cut in time: every number of threads gives its bits.
 TEST(HostEndToEnd, CoherentModeComesFromTheCommandLineOrThePresetFile) {
   TemporaryFolder folder;
   Audio input;
@@ -105,7 +106,9 @@ TEST(HostEndToEnd, CoherentModeComesFromTheCommandLineOrThePresetFile) {
   preset.replace(preset.find("<VeltranePreset>"), 16, "<VeltranePreset mode=\"coherent\">");
   WriteText(folder / "coherent.xml", preset);
   Process(folder / "in.wav", folder / "flag.wav",
-          {"--preset", kPresets + "/octave-up.xml", "--mode", "coherent"});
+          {"--preset", kPresets + "/octave-up.xml", "--mode", "coherent", "-j", "1"});
+  Process(folder / "in.wav", folder / "threads.wav",
+          {"--preset", kPresets + "/octave-up.xml", "--mode", "coherent", "-j", "4"});
   Process(folder / "in.wav", folder / "file.wav", {"--preset", folder / "coherent.xml"});
   Process(folder / "in.wav", folder / "exact.wav", {"--preset", folder / "coherent.xml", "--mode", "exact"});
   Process(folder / "in.wav", folder / "default.wav", {"--preset", kPresets + "/octave-up.xml"});
@@ -119,6 +122,7 @@ TEST(HostEndToEnd, CoherentModeComesFromTheCommandLineOrThePresetFile) {
   }
   EXPECT_NEAR(10.0 * std::log10(out / in), 0.0, 0.5);
   EXPECT_TRUE(ReadBytes(folder / "file.wav") == ReadBytes(folder / "flag.wav"));
+  EXPECT_TRUE(ReadBytes(folder / "threads.wav") == ReadBytes(folder / "flag.wav"));
   EXPECT_TRUE(ReadBytes(folder / "exact.wav") == ReadBytes(folder / "default.wav"));
   EXPECT_FALSE(ReadBytes(folder / "exact.wav") == ReadBytes(folder / "flag.wav"));
 

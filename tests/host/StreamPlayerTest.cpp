@@ -47,7 +47,7 @@ TEST(StreamPlayer, LoopsTheInputWhilePresetsAreReadOnAnotherThread) {
     AudioWriter writer(folder / "reference.wav", 2, kRate, OutputFormat{});
     Progress progress(reader.frames(), 1, kRate);
     CEffectInstance* const instances[] = {reference.get()};
-    ProcessAudio(module, instances, reader, writer, StreamSettings{1024, false}, progress);
+    ProcessAudio(module, instances, StreamSpread{}, reader, writer, StreamSettings{1024, false}, progress);
     writer.Commit();
   }
 
