@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "dsp/FastTrig.h"
 #include "dsp/Fft.h"
@@ -17,9 +18,6 @@ namespace {
 // A frame with more than this times the last frame's energy, or less than its share, starts afresh: an
 // onset, or a sound leaving the frame, as a click does over eight hops.
 constexpr float kOnsetRise = 2.0f;
-
-// The nearest integer to x, ties away from zero, without the C runtime.
-inline int Nearest(float x) noexcept { return static_cast<int>(x < 0.0f ? x - 0.5f : x + 0.5f); }
 
 // Σ m² over count magnitudes, in eight partial sums so that the additions can run side by side.
 float Energy(const float* M, int count) noexcept {
