@@ -11,14 +11,8 @@ namespace {
 
 using veltrane::test::Canvas;
 using veltrane::test::CurveCase;
-using veltrane::test::CurveShape;
 
-constexpr CurveCase kCurves[] = {
-    {"sparse", 100, CurveShape::kNoisy, false},          {"sparse", 1000, CurveShape::kNoisy, false},
-    {"smooth", 4096, CurveShape::kSmooth, false},        {"smooth", 65535, CurveShape::kSmooth, false},
-    {"smooth dB", 65535, CurveShape::kSmooth, true},     {"noisy", 65535, CurveShape::kNoisy, false},
-    {"clustered", 65535, CurveShape::kClustered, false}, {"zigzag", 65535, CurveShape::kZigzag, false},
-};
+constexpr const auto& kCurves = veltrane::test::kPaintCurves;
 
 // A map laid out on its canvas, its labels already drawn, as after the plotter's first paint.
 struct Plotter {

@@ -37,14 +37,13 @@ void Run(LV2_Handle instance, uint32_t frames) { Of(instance)->Run(frames); }
 
 void Cleanup(LV2_Handle instance) { delete Of(instance); }
 
-LV2_Worker_Status Work(LV2_Handle instance, LV2_Worker_Respond_Function /*respond*/,
-                       LV2_Worker_Respond_Handle /*handle*/, uint32_t size, const void* data) {
-  return Of(instance)->Work(data, size);
+LV2_Worker_Status Work(LV2_Handle instance, LV2_Worker_Respond_Function respond,
+                       LV2_Worker_Respond_Handle handle, uint32_t size, const void* data) {
+  return Of(instance)->Work(respond, handle, data, size);
 }
 
-// The worker changes the preset itself, which the stream takes at its next hop: nothing to answer.
-LV2_Worker_Status WorkResponse(LV2_Handle /*instance*/, uint32_t /*size*/, const void* /*body*/) {
-  return LV2_WORKER_SUCCESS;
+LV2_Worker_Status WorkResponse(LV2_Handle instance, uint32_t size, const void* body) {
+  return Of(instance)->TakeReply(body, size);
 }
 
 LV2_State_Status Save(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle,

@@ -1,7 +1,5 @@
 #include "EffectPlugin.h"
 
-#include <lv2/atom/util.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +13,7 @@ EffectPlugin::EffectPlugin(int channels, double sampleRate, const LV2_Feature* c
       features_(features),
       preset_(0.5 * sampleRate_) {
   for (int c = 0; c < channels_; ++c) pieces_[c].resize(kPieceFrames);
+  if (features_.CanMap()) lv2_atom_forge_init(&forge_, features_.map);
 }
 
 void EffectPlugin::ConnectPort(std::uint32_t port, void* data) noexcept {
@@ -23,14 +22,16 @@ void EffectPlugin::ConnectPort(std::uint32_t port, void* data) noexcept {
     inputs_[port] = static_cast<const float*>(data);
   } else if (port < 2 * channels) {
     outputs_[port - channels] = static_cast<float*>(data);
-  } else if (port == 2 * channels) {
+  } else if (port == PortIndex::Shift(channels_)) {
     shift_ = static_cast<const float*>(data);
-  } else if (port == 2 * channels + 1) {
+  } else if (port == PortIndex::Latency(channels_)) {
     latency_ = static_cast<float*>(data);
-  } else if (port == 2 * channels + 2) {
+  } else if (port == PortIndex::Control(channels_)) {
     control_ = static_cast<const LV2_Atom_Sequence*>(data);
-  } else if (port == 2 * channels + 3) {
+  } else if (port == PortIndex::Mode(channels_)) {
     mode_ = static_cast<const float*>(data);
+  } else if (port == PortIndex::Notify(channels_)) {
+    notify_ = static_cast<LV2_Atom_Sequence*>(data);
   }
 }
 
@@ -47,6 +48,8 @@ void EffectPlugin::Run(std::uint32_t frames) noexcept {
   // From one half up, the coherent sound; anything else, not a number included, the exact one.
   stream_.SetSoundMode(mode_ != nullptr && *mode_ >= 0.5f ? dsp::SoundMode::coherent : dsp::SoundMode::exact);
   TakeMessages();
+  Notify();  // first: an answer sent frees the way for the next one
+  ScheduleJobs();
   for (std::uint32_t done = 0; done < frames; done += kPieceFrames) {
     Process(done, std::min(kPieceFrames, frames - done));
   }
@@ -72,27 +75,6 @@ void EffectPlugin::RequestShift(float semitones) noexcept {
     }
   }
   requestedShift_ = shift;
-}
-
-void EffectPlugin::TakeMessages() noexcept {
-  if (control_ == nullptr || !features_.CanMap()) return;
-  LV2_ATOM_SEQUENCE_FOREACH(control_, event) {
-    if (event->body.type != features_.atomObject && event->body.type != features_.atomBlank) continue;
-    const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
-    if (object->body.otype != features_.patchSet) continue;
-    const LV2_Atom* property = nullptr;
-    const LV2_Atom* value = nullptr;
-    lv2_atom_object_get(object, features_.patchProperty, &property, features_.patchValue, &value, 0);
-    if (property == nullptr || property->type != features_.atomUrid || value == nullptr ||
-        value->type != features_.atomPath ||
-        reinterpret_cast<const LV2_Atom_URID*>(property)->body != features_.presetFile) {
-      continue;
-    }
-    // The host copies the path's atom into the worker's queue; without a worker no file is read.
-    if (features_.worker != nullptr) {
-      features_.worker->schedule_work(features_.worker->handle, lv2_atom_total_size(value), value);
-    }
-  }
 }
 
 void EffectPlugin::Process(std::uint32_t offset, std::uint32_t frames) noexcept {

@@ -82,6 +82,10 @@ class CGraphDataMgr : public CurveSource {
   void RestorePoint(int index, const GraphPoint& saved);
   void SetCursorPoint(const POINT& pixel) noexcept;
 
+  // [main-thread] The geometry within area, for Y labels of the measured size (the wider of the two
+  // ends' texts, and a label's height), whatever draws it; sets both change flags.
+  void Layout(const RECT& area, const SIZE& label) noexcept;
+
   // Drawing [main-thread], Windows only, into the plotter's memory context: each part only when its
   // flag marks it changed. Every pen or font selected is deselected before returning; Paint leaves the
   // stock black brush selected.

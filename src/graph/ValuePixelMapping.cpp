@@ -6,6 +6,22 @@
 using veltrane::graph::AddSaturated;
 using veltrane::graph::TruncToInt32;
 
+void CGraphDataMgr::Layout(const RECT& area, const SIZE& label) noexcept {
+  plot = {area.left + 10 + label.cx, area.top + 20, area.right - 10, area.bottom - 2 * label.cy - 6};
+  yLabelRect = {area.left, area.top + 20, area.left + label.cx, area.bottom};
+  xLabelRect = {area.left, area.bottom - 2 * label.cy - 5, area.right - 10, area.bottom};
+  readoutRect = {area.left + 20, area.bottom - label.cy, area.left + 32, area.bottom};
+  xScale = (xMax - xMin) / (plot.right - plot.left);
+  yScale = (yMax - yMin) / (plot.top - plot.bottom);
+  if (xScale == 0.0) xScale = 1.0;
+  if (yScale == 0.0) yScale = 1.0;
+  RecomputePixels();
+  xStepPx = xStep / xScale;
+  yStepPx = yStep / yScale;
+  curveChanged = true;
+  labelsChanged = true;
+}
+
 // Both offsets of 0.5 pull a position toward the plot's lower-left corner (yScale is negative).
 void CGraphDataMgr::ValueToPixelX(double value, int& column) const noexcept {
   column = AddSaturated(plot.left, TruncToInt32((value - xMin) / xScale - 0.5));

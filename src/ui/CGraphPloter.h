@@ -5,6 +5,7 @@
 #include "framework/Dc.h"
 #include "framework/Wnd.h"
 #include "graph/CGraphDataMgr.h"
+#include "ui/PlotMouse.h"
 
 // The plot window inside the settings dialog: shows the map through an off-screen image and turns the
 // mouse into the map's edits. It holds no curve of its own; every edit goes through the map, which
@@ -12,7 +13,7 @@
 // the thread that owns the dialog.
 class CGraphPloter : public CWnd {
  public:
-  explicit CGraphPloter(CGraphDataMgr& map) noexcept : dataMgr(&map) {}
+  explicit CGraphPloter(CGraphDataMgr& map) noexcept : dataMgr(&map), mouse(map) {}
 
   // After a scale switch: the whole plot is drawn again.
   void InvalidatePlot() noexcept { InvalidateRect(&plotRect, true); }
@@ -35,15 +36,12 @@ class CGraphPloter : public CWnd {
   void OnLButtonDown(UINT flags, POINT point);
   void OnLButtonUp(UINT flags, POINT point);
   void OnRButtonDown(UINT flags, POINT point);
-  void EndDrag() noexcept;
+  void Apply(PlotMouse::Outcome outcome, bool wasDragging);
 
   // Declared before the context it is selected into, so that the context goes first.
   CBitmap backBitmap;
   CDC memDC;
   CGraphDataMgr* dataMgr;
   RECT plotRect = {0, 0, 0, 0};
-  std::int32_t dragIndex = -1;
-  bool dragging = false;
-  // The dragged point as the drag found it: a cancel puts back its values, not a pixel's.
-  GraphPoint dragStart = {};
+  PlotMouse mouse;
 };

@@ -35,63 +35,35 @@ void CGraphPloter::OnPaint() {
 }
 
 void CGraphPloter::OnMouseMove(UINT /*flags*/, POINT point) {
-  if (dragging) {
-    dataMgr->DragPoint(dragIndex, point);
-    InvalidateRect(&plotRect, true);
-  }
-  dataMgr->SetCursorPoint(point);
+  Apply(mouse.Move(point), mouse.dragging());
   InvalidateRect(&dataMgr->readoutRect, true);
   Default();
 }
 
 void CGraphPloter::OnLButtonDown(UINT flags, POINT point) {
-  if ((flags & MK_CONTROL) != 0) {
-    const int index = dataMgr->HitTest(point);
-    if (index >= 0) {
-      dataMgr->DeletePoint(index);
-      InvalidateRect(&plotRect, true);
-      NotifyChange();
-    }
-  } else {
-    dragIndex = dataMgr->SelectOrAddAtPixel(point);
-    InvalidateRect(&plotRect, true);
-    if (dragIndex >= 0) {
-      SetCapture();
-      dragging = true;
-      dragStart = dataMgr->points().At(dragIndex);
-      ::SetCursor(::LoadCursorW(nullptr, IDC_CROSS));
-    }
+  Apply(mouse.LeftDown(point, (flags & MK_CONTROL) != 0), false);
+  if (mouse.dragging()) {
+    SetCapture();
+    ::SetCursor(::LoadCursorW(nullptr, IDC_CROSS));
   }
   Default();
 }
 
 void CGraphPloter::OnLButtonUp(UINT /*flags*/, POINT point) {
-  if (dragging) {
-    EndDrag();
-    dataMgr->DragPoint(dragIndex, point);
-    dataMgr->MergeNeighbours(dragIndex);
-    InvalidateRect(&plotRect, true);
-  }
-  NotifyChange();
+  const bool wasDragging = mouse.dragging();
+  Apply(mouse.LeftUp(point), wasDragging);
   Default();
 }
 
 void CGraphPloter::OnRButtonDown(UINT /*flags*/, POINT point) {
-  if (dragging) {
-    EndDrag();
-    dataMgr->RestorePoint(dragIndex, dragStart);  // the drag is cancelled
-  } else {
-    const int index = dataMgr->HitTest(point);
-    if (index < 0) return;
-    dataMgr->DeletePoint(index);
-  }
-  InvalidateRect(&plotRect, true);
-  NotifyChange();
+  const bool wasDragging = mouse.dragging();
+  Apply(mouse.RightDown(point), wasDragging);
 }
 
-void CGraphPloter::EndDrag() noexcept {
-  ReleaseCapture();
-  dragging = false;
+void CGraphPloter::Apply(PlotMouse::Outcome outcome, bool wasDragging) {
+  if (wasDragging && !mouse.dragging()) ReleaseCapture();
+  if (outcome.redrawPlot) InvalidateRect(&plotRect, true);
+  if (outcome.notify) NotifyChange();
 }
 
 void CGraphPloter::NotifyChange() {

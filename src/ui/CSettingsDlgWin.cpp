@@ -1,5 +1,6 @@
 #include "ui/CSettingsDlg.h"
 #include "ui/ChangeNotice.h"
+#include "ui/LogScaleBox.h"
 
 using veltrane::preset::PresetSettings;
 
@@ -18,26 +19,8 @@ void CSettingsDlg::UpdateScale(bool apply) {
   }
   const bool db = logScale != 0;
   CGraphDataMgr& map = instance->map;
-  map.SetScaleMode(db, db);
-  if (db) {
-    map.SetGridSteps(settings.LogXStep, settings.LogYStep);
-    map.SetAxisTitles(L"X, kHz", L"Y, kHz");
-  } else {
-    map.SetGridSteps(settings.LinXStep, settings.LinYStep);
-    map.SetAxisTitles(L" X, kHz", L" Y, kHz");
-  }
-  double left = 0.0;
-  double right = 0.0;
-  double bottom = 0.0;
-  double top = 0.0;
-  map.GetRange(left, right, bottom, top);
-  instance->ChangeSettings([&](PresetSettings& changed) {
-    changed.isDB_Scale = db ? 1 : 0;
-    changed.Left = left;
-    changed.Right = right;
-    changed.Bottom = bottom;
-    changed.Top = top;
-  });
+  ShowScale(map, db, settings);
+  instance->ChangeSettings([&](PresetSettings& changed) { StoreScale(map, db, changed); });
 }
 
 void CSettingsDlg::NotifyParent() noexcept { PostChangeNotice(::GetParent(m_hWnd), m_hWnd); }

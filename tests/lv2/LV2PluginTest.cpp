@@ -16,6 +16,7 @@
 #include "../host/AudioFixtures.h"
 #include "LilvHost.h"
 #include "ModuleReference.h"
+#include "PresetInbox.h"
 #include "PresetTree.h"
 #include "PresetXmlFile.h"
 
@@ -61,8 +62,9 @@ double BandPower(const std::vector<float>& samples, std::size_t start, double lo
   return power;
 }
 
-// How the curve gets into the plug-in.
-enum class Route { None, State, Worker, BundlePreset };
+// How the curve gets into the plug-in: none, the host's state, a preset file for the worker, the
+// bundle's preset, or the preset's text in a patch:Set as the UI sends it.
+enum class Route { None, State, Worker, BundlePreset, Message };
 
 struct Case {
   std::string plugin;
@@ -109,8 +111,37 @@ void Load(LilvHost& host, TestInstance& instance, const std::string& preset, Rou
     case Route::BundlePreset:
       RestoreBundlePreset(host, instance, preset);
       break;
+    case Route::Message:
+      instance.SendPresetText(veltrane::host::testing::ReadBytes(path));
+      instance.Settle();
+      break;
   }
 }
+
+// A curve of many points with all the digits a double has, as a veltrane-host preset file.
+std::string ManyPointsPreset(const std::string& file, int count) {
+  std::vector<veltrane::host::PresetPoint> points;
+  for (int i = 0; i < count; ++i) {
+    const double x = 10.0 + i * (22040.0 / count) * 1.000000123456789;
+    points.push_back({x, 10.0 + std::fmod(x * 1.61803398874989, 22000.0)});
+  }
+  veltrane::host::SavePresetXmlFile(
+      veltrane::host::BuildPresetTree(veltrane::host::PresetFromCurve(points, false)), file);
+  return veltrane::host::testing::ReadBytes(file);
+}
+
+// What the plug-in said on notify of one property, in order.
+std::vector<std::string> Said(const std::vector<veltrane::test::Notice>& notices,
+                              const std::string& property) {
+  std::vector<std::string> texts;
+  for (const auto& notice : notices) {
+    if (notice.property == property) texts.push_back(notice.text);
+  }
+  return texts;
+}
+
+const std::string kPresetXml = "urn:veltrane:presetXml";
+const std::string kPresetError = "urn:veltrane:presetError";
 
 TEST(LV2Plugin, OutputIsTheModulesBitForBitForEveryBlockLength) {
   const std::vector<std::uint32_t> changing = {1, 7, 4096, 512, 8192, 333, 2};
@@ -122,11 +153,13 @@ TEST(LV2Plugin, OutputIsTheModulesBitForBitForEveryBlockLength) {
       {kMono, "octave-up", Route::State, changing},
       {kMono, "fold-to-2k", Route::Worker, {7}},
       {kMono, "mirror", Route::BundlePreset, {4096}},
+      {kMono, "octave-up", Route::Message, {7}},
       {kStereo, "", Route::None, {1}},
       {kStereo, "octave-up", Route::State, {7}},
       {kStereo, "octave-up", Route::Worker, {512}},
       {kStereo, "octave-up", Route::BundlePreset, {4096}},
       {kStereo, "fold-to-2k", Route::State, changing},
+      {kStereo, "mirror", Route::Message, changing},
   };
   LilvHost host;
   for (const Case& c : cases) {
@@ -342,14 +375,17 @@ TEST(LV2Plugin, APresetThatIsNotOneLeavesTheCurveAlone) {
   EXPECT_NE(instance.RestoreState("not xml at all"), LV2_STATE_SUCCESS);
   for (const std::string& path : {notAPreset, folder / "missing.xml"}) {
     instance.SendPresetFile(path);
-    instance.Process(Input(1), {1});
-    EXPECT_EQ(instance.Work(), 1);
+    instance.Settle();
+    const std::vector<std::string> errors = Said(instance.TakeNotices(), kPresetError);
+    ASSERT_EQ(errors.size(), 1u) << path;  // and the UI is told
+    EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
   }
   EXPECT_EQ(instance.SaveState(), before);
 }
 
-// The worker's thread loads preset files and plans each new Shift while the audio thread streams; once
-// they stop, the stream runs on the newest of both: the samples of a plug-in given them before it ran.
+// The worker's thread loads preset files and texts and plans each new Shift while the audio thread
+// streams and the UI asks for the preset; once they stop, the stream runs on the newest of all: the
+// samples of a plug-in given them before it ran.
 TEST(LV2Plugin, PresetFilesLoadOnAnotherThreadWhileItStreams) {
   LilvHost host;
   TestInstance instance(host, kStereo);
@@ -360,8 +396,12 @@ TEST(LV2Plugin, PresetFilesLoadOnAnotherThreadWhileItStreams) {
   const std::string presets[] = {kPresets + "/mirror.xml", kPresets + "/octave-up.xml"};
   const Channels piece = {veltrane::test::Tones(5120), veltrane::test::Noise(5120, 7)};
   bool finite = true;
+  const std::string texts[] = {veltrane::host::testing::ReadBytes(presets[0]),
+                               veltrane::host::testing::ReadBytes(presets[1])};
   for (int b = 0; b < 300; ++b) {
     if (b % 10 == 0) instance.SendPresetFile(presets[(b / 10) % 2]);
+    if (b % 10 == 5) instance.SendPresetText(texts[(b / 10) % 2]);
+    if (b % 7 == 0) instance.SendPresetGet();
     instance.SetShift(static_cast<float>(b % 5));
     const Channels out = instance.Process(piece, {512});
     for (const auto& channel : out)
@@ -370,7 +410,8 @@ TEST(LV2Plugin, PresetFilesLoadOnAnotherThreadWhileItStreams) {
   }
   streaming = false;
   worker.join();
-  instance.Work();  // a load scheduled after the worker's last look
+  instance.Settle();  // a load scheduled after the worker's last look
+  const std::vector<std::string> answers = Said(instance.TakeNotices(), kPresetXml);
   TestInstance reference(host, kStereo);
   Load(host, reference, "octave-up", Route::State);
   reference.PlanShift(4.0f);  // the last block's
@@ -385,6 +426,131 @@ TEST(LV2Plugin, PresetFilesLoadOnAnotherThreadWhileItStreams) {
       EXPECT_EQ(out, expected);
     }
   }
+  EXPECT_FALSE(answers.empty());
+}
+
+// The UI asks with patch:Get and is answered with the preset's text, as the state holds it; a preset
+// the host brings in (state, bundle preset, file) is told to the UI without asking.
+TEST(LV2Plugin, TheUiIsToldThePresetItHolds) {
+  struct AnswerCase {
+    std::string preset;
+    Route route;
+    bool ask;
+  };
+  const AnswerCase cases[] = {
+      {"", Route::None, true},
+      {"octave-up", Route::State, false},
+      {"mirror", Route::BundlePreset, false},
+      {"fold-to-2k", Route::Worker, false},
+      {"fold-to-2k", Route::Message, true},
+  };
+  LilvHost host;
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.preset + " route " + std::to_string(static_cast<int>(c.route)));
+    TestInstance instance(host, kMono);
+    Load(host, instance, c.preset, c.route);
+    instance.Settle();
+    if (c.ask) {
+      EXPECT_TRUE(Said(instance.TakeNotices(), kPresetXml).empty());  // nothing the UI did not send
+      instance.SendPresetGet();
+      instance.Settle();
+    }
+    const std::vector<veltrane::test::Notice> notices = instance.TakeNotices();
+    EXPECT_EQ(Said(notices, kPresetXml), std::vector<std::string>{instance.SaveState()});
+    EXPECT_TRUE(Said(notices, kPresetError).empty());
+  }
+}
+
+// The largest curve the map holds goes through the atom ports at the sizes the plug-in asks for:
+// sent as text, told back and saved, every point's bits kept; a plug-in restored from that state
+// gives the same samples.
+TEST(LV2Plugin, APresetOf65535PointsGoesBothWaysAsText) {
+  veltrane::host::testing::TemporaryFolder folder;
+  const std::string text = ManyPointsPreset(folder / "largest.xml", 65535);
+  LilvHost host;
+  TestInstance edited(host, kStereo);
+  edited.SendPresetText(text);
+  edited.Settle();
+  edited.SendPresetGet();
+  edited.Settle();
+  const std::vector<veltrane::test::Notice> notices = edited.TakeNotices();
+  const std::string saved = edited.SaveState();
+  EXPECT_EQ(Said(notices, kPresetXml), std::vector<std::string>{saved});
+  EXPECT_TRUE(Said(notices, kPresetError).empty());
+  const auto sent =
+      veltrane::host::ReadPresetTree(*veltrane::host::LoadPresetXmlText(text, "sent").root()).PointArray;
+  const auto held =
+      veltrane::host::ReadPresetTree(*veltrane::host::LoadPresetXmlText(saved, "saved").root()).PointArray;
+  ASSERT_EQ(held.size(), 65535u);
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(held[i].x, sent[i].x) << i;
+    ASSERT_EQ(held[i].y, sent[i].y) << i;
+  }
+  TestInstance restored(host, kStereo);
+  ASSERT_EQ(restored.RestoreState(saved), LV2_STATE_SUCCESS);
+  const Channels input = {veltrane::test::Tones(12000), veltrane::test::Noise(12000, 5)};
+  EXPECT_EQ(edited.Process(input, {512}), restored.Process(input, {333}));
+}
+
+// A preset text the host would refuse is refused: the curve stays, the UI is told why and is sent
+// the preset kept, so it draws what is heard.
+TEST(LV2Plugin, AMalformedPresetTextIsRefusedAndTheUiIsTold) {
+  struct BadText {
+    std::string text;
+    std::string why;  // a part of the message
+  };
+  const BadText cases[] = {
+      {"not xml at all", "the preset sent"},
+      {"<VeltranePreset><Nonsense Value=\"1\"/></VeltranePreset>", "<Nonsense> is not a preset value"},
+      {"<VeltranePreset><SIZE_LSS_PointArray Value=\"32\"/><DATA_LSS_PointArray Value=\"00\"/>"
+       "</VeltranePreset>",
+       "the preset sent"},
+      {"<VeltranePreset><Left Value=\"ten\"/></VeltranePreset>", "'ten' is not a number"},
+      {std::string(veltrane::lv2::PresetInbox::kMaxTextBytes + 1, ' '), "longer than any preset"},
+  };
+  LilvHost host;
+  TestInstance instance(host, kMono);
+  Load(host, instance, "octave-up", Route::State);
+  instance.Settle();
+  instance.TakeNotices();
+  const std::string before = instance.SaveState();
+  for (const BadText& c : cases) {
+    SCOPED_TRACE(c.why);
+    instance.SendPresetText(c.text);
+    instance.Settle();
+    const std::vector<veltrane::test::Notice> notices = instance.TakeNotices();
+    const std::vector<std::string> errors = Said(notices, kPresetError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.why), std::string::npos) << errors[0];
+    EXPECT_EQ(Said(notices, kPresetXml), std::vector<std::string>{before});
+    EXPECT_EQ(instance.SaveState(), before);
+  }
+  const Channels input = Input(1);
+  EXPECT_EQ(instance.Process(input, {512}), ModuleOutput(input, kPresets + "/octave-up.xml"));
+}
+
+// Texts sent while the worker is busy wait in one buffer, each replacing the one before: the newest
+// is loaded, and the one in work is never written over.
+TEST(LV2Plugin, TheNewestPresetTextSentIsTheOneLoaded) {
+  const auto text = [](const std::string& name) {
+    return veltrane::host::testing::ReadBytes(kPresets + "/" + name + ".xml");
+  };
+  LilvHost host;
+  TestInstance instance(host, kStereo);
+  float sample = 0.0f;
+  const std::vector<float*> silence(2, &sample);
+  instance.SendPresetText(text("mirror"));
+  instance.Run(silence, 0);  // mirror goes to the worker
+  for (const char* name : {"octave-down", "fold-to-2k", "octave-up"}) {
+    instance.SendPresetText(text(name));
+    instance.Run(silence, 0);
+  }
+  ASSERT_EQ(instance.Work(), 1);  // mirror, read from its buffer while the others came
+  instance.Settle();
+  TestInstance reference(host, kStereo);
+  Load(host, reference, "octave-up", Route::State);
+  EXPECT_EQ(instance.SaveState(), reference.SaveState());
+  EXPECT_TRUE(Said(instance.TakeNotices(), kPresetError).empty());
 }
 
 TEST(LV2Plugin, TheBundleShipsTheExamplePresetsForEachPluginOfItsOwn) {

@@ -41,9 +41,16 @@ class LilvHost {
   LV2_URID_Unmap unmap_{this, UnmapUrid};
 };
 
-// One activated instance of a plug-in, its ports on buffers of the test's. The worker keeps what the
-// audio thread schedules, a few jobs at a time and without allocating, until Work runs them on the
-// caller's thread.
+// What the plug-in said on its notify port: a patch:Set of property to a string.
+struct Notice {
+  std::string property;
+  std::string text;
+};
+
+// One activated instance of a plug-in, its ports on buffers of the test's (the atom ports as large as
+// the plug-in asks with rsz:minimumSize). The worker keeps what the audio thread schedules, a few jobs
+// at a time and without allocating, until Work runs them on the caller's thread; their replies wait,
+// likewise, until the next run hands them back to the plug-in on the audio thread, as hosts do.
 class TestInstance {
  public:
   static constexpr std::uint32_t kMaxBlock = 8192;
@@ -55,21 +62,34 @@ class TestInstance {
 
   int channels() const { return channels_; }
   void SetShift(float semitones) { shift_ = semitones; }
+  float shift() const { return shift_; }
   void SetMode(float mode) { mode_ = mode; }
   // Sets Shift and has its plan made before the next block: a block of no frames, then the worker.
   void PlanShift(float semitones);
   float latency() const { return latency_; }
-  // A patch:Set of the preset file, sent with the next block.
+  // Messages sent with the next block, in this order: a patch:Set of the preset file, a patch:Set of
+  // the preset's text, a patch:Get of the preset.
   void SendPresetFile(const std::string& path);
-  // Runs one block of at most kMaxBlock frames of every channel, in place.
+  void SendPresetText(const std::string& text);
+  void SendPresetGet();
+  // An atom a UI wrote for the control port (an event transfer), sent after those above.
+  void SendAtom(const void* atom, std::uint32_t size);
+  // Runs one block of at most kMaxBlock frames of every channel, in place, and keeps what the plug-in
+  // said on notify.
   void Run(std::vector<float*> channels, std::uint32_t frames);
-  // Runs the plug-in on what its input buffers hold; nothing here allocates.
+  // Runs the plug-in on what its input buffers hold and hands it the worker's reply; nothing here
+  // allocates, and what the plug-in says on notify is not kept.
   void RunPorts(std::uint32_t frames);
+  // What the plug-in said on notify since the last call: read, and as the atoms a UI is given.
+  std::vector<Notice> TakeNotices();
+  std::vector<std::vector<std::uint8_t>> TakeNotifyAtoms();
+  // Empty blocks and the worker's jobs, on the caller's thread, until nothing is left to do.
+  void Settle();
   float* input(int channel) { return inputs_[channel].data(); }
   const float* output(int channel) const { return outputs_[channel].data(); }
   // signal through the plug-in in blocks whose lengths cycle through `blocks`; returns the output.
   Channels Process(Channels signal, const std::vector<std::uint32_t>& blocks);
-  // [worker] Runs the jobs scheduled so far; the number run.
+  // [worker] Runs the jobs scheduled so far, while there is room for their replies; the number run.
   int Work();
   // The state, as the plug-in saves it: the text of its one property, and back.
   std::string SaveState();
@@ -80,6 +100,17 @@ class TestInstance {
 
  private:
   static LV2_Worker_Status Schedule(LV2_Worker_Schedule_Handle handle, std::uint32_t size, const void* data);
+  static LV2_Worker_Status Respond(LV2_Worker_Respond_Handle handle, std::uint32_t size, const void* data);
+  struct Message {
+    std::array<char, 4096> data;
+    std::uint32_t size;
+  };
+  static constexpr std::uint32_t kJobs = 8;
+  // [audio or worker] Copies a message into the ring unless it is full.
+  static LV2_Worker_Status Push(std::array<Message, kJobs>& ring, std::atomic<std::uint32_t>& written,
+                                const std::atomic<std::uint32_t>& read, std::uint32_t size, const void* data);
+  void ForgeMessages();
+  void KeepNotices();
 
   LilvHost& host_;
   const LilvPlugin* plugin_;
@@ -90,24 +121,29 @@ class TestInstance {
   float shift_ = 0.0f;
   float mode_ = 0.0f;
   float latency_ = -1.0f;
-  alignas(8) std::array<std::uint8_t, 4096> control_{};
+  std::vector<std::uint64_t> control_;  // 64-bit words: atoms are 8-byte aligned
+  std::vector<std::uint64_t> notify_;
   LV2_Atom_Forge forge_{};
   std::string pendingPath_;
+  std::string pendingText_;
+  bool pendingGet_ = false;
+  std::vector<std::uint8_t> pendingAtoms_;  // whole atoms, each padded to 8 bytes
+  std::vector<Notice> notices_;
+  std::vector<std::vector<std::uint8_t>> notifyAtoms_;
 
   LV2_Worker_Schedule schedule_{this, Schedule};
   LV2_Feature mapFeature_;
   LV2_Feature unmapFeature_;
   LV2_Feature scheduleFeature_;
   std::array<const LV2_Feature*, 4> features_{};
-  // A ring of jobs, written by the audio thread and read by the worker; a job beyond it is refused.
-  struct Job {
-    std::array<char, 4096> data;
-    std::uint32_t size;
-  };
-  static constexpr std::uint32_t kJobs = 8;
-  std::array<Job, kJobs> jobs_{};
+  // Rings of jobs, written by the audio thread and read by the worker, and of replies, the other way
+  // round; a job or a reply beyond its ring is refused.
+  std::array<Message, kJobs> jobs_{};
   std::atomic<std::uint32_t> jobsWritten_{0};
   std::atomic<std::uint32_t> jobsRead_{0};
+  std::array<Message, kJobs> replies_{};
+  std::atomic<std::uint32_t> repliesWritten_{0};
+  std::atomic<std::uint32_t> repliesRead_{0};
 };
 
 }  // namespace veltrane::test

@@ -112,7 +112,7 @@ TEST(LV2RealHosts, Lv2infoListsBothPluginsWithTheirPortsAndPresets) {
       EXPECT_EQ(info.output.find(line, at + 1), std::string::npos) << plugin << " " << name;
     }
     std::vector<std::string> expected = symbols;
-    expected.insert(expected.end(), {"shift", "latency", "control", "mode"});
+    expected.insert(expected.end(), {"shift", "latency", "control", "mode", "notify"});
     for (const std::string& symbol : expected) {
       EXPECT_NE(info.output.find("Symbol:      " + symbol + "\n"), std::string::npos)
           << plugin << " " << symbol;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+#include "graph/CGraphDataMgr.h"
+#include "ui/CairoPainter.h"
+#include "ui/PlotMouse.h"
+
+// Xlib's, declared here so that its macros (Bool, Status, ...) stay out of whoever includes this.
+struct _XDisplay;
+union _XEvent;
+
+// The plot window, its "Log scale" box and a status line as an X11 window drawn with cairo: the
+// plot as the settings window shows it, from an image that keeps its pixels (as the Windows window's
+// memory context), the mouse through the same rules (PlotMouse), the space bar or a click on the box
+// switching the scale. It talks to the X server on a connection of its own and handles what came in
+// when its owner calls Idle. Runs on one thread, the one that made it.
+class PlotViewX11 {
+ public:
+  // The plot window's client size, as the settings dialog makes it, and the view's below it.
+  static constexpr int kPlotWidth = 373;
+  static constexpr int kPlotHeight = 265;
+  static constexpr int kWidth = kPlotWidth;
+  static constexpr int kHeight = kPlotHeight + 44;
+
+  class Listener {
+   public:
+    // The curve was edited (a drag goes on, or an edit ended): the owner passes it on.
+    virtual void CurveEdited() = 0;
+    // The box was switched; the map is in the new scale already.
+    virtual void ScaleSwitched(bool db) = 0;
+
+   protected:
+    ~Listener() = default;
+  };
+
+  // A child of parent on the default display; throws std::runtime_error when there is none.
+  PlotViewX11(unsigned long parent, CGraphDataMgr& map, Listener& listener);
+  ~PlotViewX11();
+  PlotViewX11(const PlotViewX11&) = delete;
+  PlotViewX11& operator=(const PlotViewX11&) = delete;
+
+  unsigned long window() const noexcept { return window_; }
+
+  // Handles the events that came in and draws what changed.
+  void Idle();
+  // The map holds another preset (its scale included): lays out and draws it all again.
+  void Reload(bool db);
+  void SetStatus(const std::string& text);
+
+ private:
+  using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+  using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
+  void Handle(const _XEvent& event);
+  void Apply(PlotMouse::Outcome outcome);
+  void SwitchScale();
+  void DrawFrame();
+  void Present();
+
+  CGraphDataMgr& map_;
+  Listener& listener_;
+  PlotMouse mouse_;
+  CairoPainter painter_;
+  _XDisplay* display_;
+  unsigned long window_ = 0;
+  Surface image_{nullptr, cairo_surface_destroy};  // the plot window's pixels
+  Context imageContext_{nullptr, cairo_destroy};
+  Surface screen_{nullptr, cairo_surface_destroy};
+  bool db_ = false;
+  bool dirty_ = true;
+  bool edited_ = false;
+  std::string status_;
+};
