@@ -3,6 +3,9 @@
 // The coherent remap's kernels (FrameKernels.h), written once for any Lanes type; instantiated with
 // the frame kernels, one file per instruction set.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "dsp/FastTrig.h"
 #include "dsp/FrameKernels.h"
 #include "dsp/LanesScalar.h"
@@ -36,6 +39,25 @@ struct CoherentKernelBodies {
     L::Store(p.from + n, L::Add(bin, L::Div(deviation, perHop)));
   }
 
+  // A peak is moved where the curve maps its frequency to an output bin, by the nearest whole number
+  // of bins (ties away from zero), and lands where that bin is one.
+  template <class L>
+  static void TargetsOf(const CoherentLanes& p, int n) noexcept {
+    using V = typename L::V;
+    const V out = L::Load(p.to + n);
+    const V lowest = L::Broadcast(p.lowest);
+    const V highest = L::Broadcast(p.highest);
+    const V moved = L::And(L::GreaterEqual(out, lowest), L::Less(out, highest));
+    const V distance = L::Sub(out, L::Load(p.from + n));
+    const V half = L::Or(L::And(distance, L::Broadcast(-0.0f)), L::Broadcast(0.5f));
+    const V shift = L::And(moved, L::Truncate(L::Add(distance, half)));
+    const V target = L::Add(L::LoadWhole(p.bin + n), shift);
+    const V lands = L::And(moved, L::And(L::GreaterEqual(target, lowest), L::Less(target, highest)));
+    L::Store(p.shift + n, L::And(lands, shift));
+    L::Store(p.target + n, L::And(lands, target));
+    L::Store(p.to + n, L::Select(lands, out, L::Broadcast(-1.0f)));
+  }
+
   // Carried on: the last output at the target, advanced at the output frequency, times conj(input),
   // over both magnitudes. Afresh (a fresh frame, or nothing there to carry on from): shifted by `shift`
   // bins, a component whose energy lies at time t of the frame keeps it there when it turns by
@@ -49,11 +71,6 @@ struct CoherentKernelBodies {
     const V ore = L::Load(p.heldRe + n);
     const V oim = L::Load(p.heldIm + n);
     const V to = L::Load(p.to + n);
-    const V shift = L::Load(p.shift + n);
-    V freshRe;
-    V freshIm;
-    const V slope = PhaseTurns<L>(L::Load(p.slopeIm + n), L::Load(p.slopeRe + n));
-    UnitPhasor<L>(L::Mul(shift, slope), freshRe, freshIm);
     V c;
     V s;
     UnitPhasor<L>(L::Mul(to, L::Broadcast(p.perHop)), c, s);
@@ -69,8 +86,17 @@ struct CoherentKernelBodies {
     V cr;
     V ci;
     TimesConjugate<L>(ar, ai, re, im, cr, ci);
-    const V tr = L::Select(carried, L::Mul(cr, scale), freshRe);
-    const V ti = L::Select(carried, L::Mul(ci, scale), freshIm);
+    V tr = L::Mul(cr, scale);
+    V ti = L::Mul(ci, scale);
+    // Most peaks carry on: the fresh turn only where one does not.
+    if (!L::All(carried)) {
+      V freshRe;
+      V freshIm;
+      const V slope = PhaseTurns<L>(L::Load(p.slopeIm + n), L::Load(p.slopeRe + n));
+      UnitPhasor<L>(L::Mul(L::Load(p.shift + n), slope), freshRe, freshIm);
+      tr = L::Select(carried, tr, freshRe);
+      ti = L::Select(carried, ti, freshIm);
+    }
     L::Store(p.turnRe + n, L::And(moved, tr));
     L::Store(p.turnIm + n, L::And(moved, ti));
   }
@@ -107,10 +133,88 @@ struct CoherentKernelBodies {
     }
   }
 
+  // A peak rises from the bin below and does not rise to the one above; a trough the other way round.
+  static void Extrema(const float* M, int words, std::uint64_t* peaks, std::uint64_t* troughs) noexcept {
+    using V = typename Lanes::V;
+    for (int w = 0; w < words; ++w) {
+      std::uint64_t peakBits = 0;
+      std::uint64_t troughBits = 0;
+      for (int lane = 0; lane < 64; lane += Lanes::kWidth) {
+        const float* m = M + 64 * w + lane;
+        const V here = Lanes::Load(m);
+        const V rises = Lanes::Greater(here, Lanes::Load(m - 1));
+        const V risesNext = Lanes::Greater(Lanes::Load(m + 1), here);
+        peakBits |= static_cast<std::uint64_t>(Lanes::Bits(Lanes::AndNot(risesNext, rises))) << lane;
+        troughBits |= static_cast<std::uint64_t>(Lanes::Bits(Lanes::AndNot(rises, risesNext))) << lane;
+      }
+      peaks[w] = peakBits;
+      troughs[w] = troughBits;
+    }
+  }
+
+  // A region a block of lanes at a time, so that a region of noise, a few bins wide, costs one step
+  // whatever its width and where it lands; the lanes past the region's end add nothing.
+  static void Moves(const CoherentMoves& m) noexcept {
+    using V = typename Lanes::V;
+    constexpr int kWidth = Lanes::kWidth;
+    alignas(32) static constexpr float kLane[8] = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    alignas(32) static constexpr float kNegateReal[8] = {-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f};
+    static_assert(kWidth <= 8);
+    const V lane = Lanes::Load(kLane);
+    const V negateReal = Lanes::Load(kNegateReal);
+    // In locals, so that the stores below cannot be taken to change them.
+    const float* __restrict X = m.X;
+    const float* __restrict M = m.M;
+    float* __restrict P = m.P;
+    float* __restrict S = m.S;
+    float* __restrict U = m.U;
+    const int firstBin = m.firstBin;
+    const int lastBin = m.lastBin;
+    for (int n = 0; n < m.count; ++n) {
+      const float tr = m.turnRe[n];
+      const float ti = m.turnIm[n];
+      if (tr == 0.0f && ti == 0.0f) continue;
+      const auto shift = static_cast<int>(m.shift[n]);
+      // The region's bins whose targets are output bins.
+      const int first = std::max(m.start[n], firstBin - shift);
+      const int end = std::min(m.start[n + 1], lastBin - shift);
+      if (first >= end) continue;
+      // x × (tr + i ti) on interleaved lanes: x tr + (x with its pairs swapped) (-ti, ti).
+      const V turnRe = Lanes::Broadcast(tr);
+      const V turnIm = Lanes::Xor(Lanes::Broadcast(ti), negateReal);
+      for (int j = first; j < end; j += kWidth) {
+        const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
+        const V magnitude = Lanes::And(live, Lanes::Load(M + j));
+        const V xLow = Lanes::Load(X + 2 * j);
+        const V xHigh = Lanes::Load(X + 2 * j + kWidth);
+        const V vLow = Lanes::Add(Lanes::Mul(xLow, turnRe), Lanes::Mul(Lanes::SwapPairs(xLow), turnIm));
+        const V vHigh = Lanes::Add(Lanes::Mul(xHigh, turnRe), Lanes::Mul(Lanes::SwapPairs(xHigh), turnIm));
+        float* p = P + j + shift;
+        float* s = S + j + shift;
+        float* u = U + 2 * (j + shift);
+        const V strongest = Lanes::Load(s);
+        const V stronger = Lanes::Greater(magnitude, strongest);
+        V strongerLow;
+        V strongerHigh;
+        Lanes::Duplicate(stronger, strongerLow, strongerHigh);
+        Lanes::Store(p, Lanes::Add(Lanes::Load(p), Lanes::Mul(magnitude, magnitude)));
+        Lanes::Store(s, Lanes::Select(stronger, magnitude, strongest));
+        Lanes::Store(u, Lanes::Select(strongerLow, vLow, Lanes::Load(u)));
+        Lanes::Store(u + kWidth, Lanes::Select(strongerHigh, vHigh, Lanes::Load(u + kWidth)));
+      }
+    }
+  }
+
   static void Frequencies(const CoherentLanes& p) noexcept {
     int n = 0;
     for (; n + Lanes::kWidth <= p.count; n += Lanes::kWidth) FrequenciesOf<Lanes>(p, n);
     for (; n < p.count; ++n) FrequenciesOf<LanesScalar<Lanes>>(p, n);
+  }
+
+  static void Targets(const CoherentLanes& p) noexcept {
+    int n = 0;
+    for (; n + Lanes::kWidth <= p.count; n += Lanes::kWidth) TargetsOf<Lanes>(p, n);
+    for (; n < p.count; ++n) TargetsOf<LanesScalar<Lanes>>(p, n);
   }
 
   static void Turns(const CoherentLanes& p) noexcept {

@@ -1,9 +1,11 @@
 #include "dsp/CoherentRemap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "dsp/FastTrig.h"
 #include "dsp/Fft.h"
@@ -16,9 +18,6 @@ namespace {
 // A frame with more than this times the last frame's energy, or less than its share, starts afresh: an
 // onset, or a sound leaving the frame, as a click does over eight hops.
 constexpr float kOnsetRise = 2.0f;
-
-// The nearest integer to x, ties away from zero, without the C runtime.
-inline int Nearest(float x) noexcept { return static_cast<int>(x < 0.0f ? x - 0.5f : x + 0.5f); }
 
 // Σ m² over count magnitudes, in eight partial sums so that the additions can run side by side.
 float Energy(const float* M, int count) noexcept {
@@ -51,16 +50,27 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
     }
   }
   const auto bins = static_cast<std::size_t>(binCount);
+  // The region kernel reads and writes a block of lanes past a region's end: zeros there.
+  const auto padded = bins + kKernelBlock;
   for (int c = 0; c < channels; ++c) {
-    previousInput_[c].Resize(2 * bins);
+    previousInput_[c].Resize(2 * padded);
     previousOutput_[c].Resize(2 * bins);
   }
-  magnitudes_.Resize(bins);
-  for (auto* words : {&peakBin_, &regionStart_, &shift_}) words->Resize(bins + 1);
+  input_.Resize(2 * padded);
+  input_.Clear();
+  // The magnitudes with a block of zeros below bin 0 and up to a block past the last 64-bin word.
+  words_ = (binCount + 63) / 64;
+  magnitudes_.Resize(kKernelBlock + 64 * static_cast<std::size_t>(words_) + kKernelBlock);
+  magnitudes_.Clear();
+  peakBits_.Resize(static_cast<std::size_t>(words_));
+  troughBits_.Resize(static_cast<std::size_t>(words_));
+  // Below the first peak's region a slot for its start, so that the troughs land where they belong.
+  peakBin_.Resize(bins + 1);
+  troughBins_.Resize(bins + 2);
   for (auto& lane : lanes_) lane.Resize(bins);
-  power_.Resize(bins);
-  strongest_.Resize(bins);
-  strongestValue_.Resize(2 * bins);
+  power_.Resize(padded);
+  strongest_.Resize(padded);
+  strongestValue_.Resize(2 * padded);
   strongestValue_.Clear();  // read only where a bin received something, but always a number
   Restart();
 }
@@ -70,8 +80,11 @@ void CoherentRemap::Release() noexcept {
     previousInput_[c].Release();
     previousOutput_[c].Release();
   }
+  input_.Release();
   magnitudes_.Release();
-  for (auto* words : {&peakBin_, &regionStart_, &shift_}) words->Release();
+  peakBits_.Release();
+  troughBits_.Release();
+  for (auto* words : {&peakBin_, &troughBins_}) words->Release();
   for (auto& lane : lanes_) lane.Release();
   power_.Release();
   strongest_.Release();
@@ -88,8 +101,11 @@ void CoherentRemap::Restart() noexcept {
   }
 }
 
-void CoherentRemap::Remap(int channel, const float* input, float* output, const ForwardMap& map) noexcept {
-  float* M = magnitudes_.data();
+void CoherentRemap::Remap(int channel, const float* spectrum, float* output, const ForwardMap& map) noexcept {
+  // A copy with room past its end for the region kernel, kept as the channel's last input after.
+  float* input = input_.data();
+  std::copy_n(spectrum, 2 * binCount_, input);
+  float* M = magnitudes_.data() + kKernelBlock;
   const int blocks = binCount_ / kKernelBlock;
   const int tail = blocks * kKernelBlock;
   kernels_->magnitudes(input, M, blocks);
@@ -111,43 +127,40 @@ void CoherentRemap::Remap(int channel, const float* input, float* output, const 
   kernels_->coherentOutput(power_.data(), strongest_.data(), strongestValue_.data(), gain_, output,
                            binCount_);
   std::copy_n(output, 2 * binCount_, previousOutput);
-  std::copy_n(input, 2 * binCount_, previousInput);
+  std::swap(input_, previousInput_[channel]);
 }
 
 // The peaks are the bins above the one below and not below the one above (the first of a plateau); the
 // troughs the bins not above the one below and below the one above. Peaks and troughs alternate, so
 // each peak's region runs from the trough below it to the trough above (bin 0 and the last bin lie
-// beside silence and below nothing).
+// beside silence and below nothing). The kernel marks them, and the bits set are gathered into lists.
 void CoherentRemap::FindPeaks(const float* M) noexcept {
+  std::uint64_t* peakBits = peakBits_.data();
+  std::uint64_t* troughBits = troughBits_.data();
+  kernels_->coherentExtrema(M, words_, peakBits, troughBits);
   std::int32_t* __restrict peaks = peakBin_.data();
-  std::int32_t* __restrict troughs = shift_.data();  // free until the peaks are placed
-  const int last = binCount_ - 1;
+  std::int32_t* __restrict troughs = troughBins_.data() + 1;
   int peakCount = 0;
   int troughCount = 0;
-  int up = M[0] > 0.0f ? 1 : 0;
-  for (int k = 0; k <= last; ++k) {
-    const int next = k < last && M[k + 1] > M[k] ? 1 : 0;
-    peaks[peakCount] = k;
-    peakCount += up & (next ^ 1);
-    troughs[troughCount] = k;
-    troughCount += (up ^ 1) & next;
-    up = next;
+  for (int w = 0; w < words_; ++w) {
+    for (std::uint64_t bits = peakBits[w]; bits != 0; bits &= bits - 1)
+      peaks[peakCount++] = 64 * w + std::countr_zero(bits);
+    for (std::uint64_t bits = troughBits[w]; bits != 0; bits &= bits - 1)
+      troughs[troughCount++] = 64 * w + std::countr_zero(bits);
   }
   peakCount_ = peakCount;
-  std::int32_t* start = regionStart_.data();
-  if (peakCount == 0) return;
-  // The trough between peaks n - 1 and n is the n-th, counting the one below the first peak if any.
-  const int below = troughCount > 0 && troughs[0] < peaks[0] ? 0 : 1;
-  start[0] = 0;
-  for (int n = 1; n < peakCount; ++n) start[n] = troughs[n - below];
-  start[peakCount] = binCount_;
+  // Region n starts at the trough between peaks n - 1 and n; a trough below the first peak becomes
+  // the start of its region, bin 0, and where there is none the slot below the troughs takes its place.
+  const bool troughFirst = troughCount > 0 && peakCount > 0 && troughs[0] < peaks[0];
+  regionStart_ = troughFirst ? troughs : troughs - 1;
+  regionStart_[0] = 0;
+  regionStart_[peakCount] = binCount_;
 }
 
 // Where each peak goes and how it is turned: its frequency from the phase advance since the last frame,
 // mapped through the curve; the output phase is the last frame's at the target bin advanced at the
 // mapped frequency, or, starting afresh, the input's turned to keep its energy where it lies in the
-// frame. The gathers and the
-// lookups here, the arithmetic side by side in the kernels.
+// frame. The gathers and the lookups here, the arithmetic side by side in the kernels.
 void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const float* previousOutput,
                                bool fresh, const ForwardMap& map) noexcept {
   const int count = peakCount_;
@@ -160,8 +173,7 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
   float* __restrict slopeIm = lanes_[kSlopeIm].data();
   float* __restrict from = lanes_[kFrom].data();
   float* __restrict to = lanes_[kTo].data();
-  float* __restrict shiftBins = lanes_[kShift].data();
-  std::int32_t* __restrict shifts = shift_.data();
+  float* __restrict target = lanes_[kTarget].data();
   for (int n = 0; n < count; ++n) {
     const int k = peaks[n];
     re[n] = X[2 * k];
@@ -183,79 +195,42 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
                       .slopeIm = slopeIm,
                       .from = from,
                       .to = to,
-                      .shift = shiftBins,
+                      .shift = lanes_[kShift].data(),
+                      .target = target,
+                      .lowest = static_cast<float>(firstBin_),
+                      .highest = static_cast<float>(binCount_ - 1),
                       .turnRe = lanes_[kTurnRe].data(),
                       .turnIm = lanes_[kTurnIm].data(),
                       .perHop = framesPerHop_,
                       .fresh = fresh};
   kernels_->coherentFrequencies(lanes);
-  const float lowest = static_cast<float>(firstBin_);
-  const float highest = static_cast<float>(binCount_ - 1);
+  for (int n = 0; n < count; ++n) to[n] = map.OutputBins(from[n]);
+  kernels_->coherentTargets(lanes);
+  // Not moved: the held value is bin 0's, which is never a target, and is not used.
   for (int n = 0; n < count; ++n) {
-    const float out = map.OutputBins(from[n]);
-    // Not mapped, or beyond the output bins: not moved.
-    const bool moved = out >= lowest && out < highest;
-    const int shift = moved ? Nearest(out - from[n]) : 0;
-    const int target = peaks[n] + shift;
-    const bool lands = moved && target >= firstBin_ && target < binCount_ - 1;
-    shifts[n] = lands ? shift : 0;
-    shiftBins[n] = static_cast<float>(shifts[n]);
-    const int held = lands ? target : 0;
+    const auto held = static_cast<int>(target[n]);
     heldRe[n] = previousOutput[2 * held];
     heldIm[n] = previousOutput[2 * held + 1];
-    to[n] = lands ? out : -1.0f;
   }
   kernels_->coherentTurns(lanes);
 }
 
-// Every peak's region, turned and shifted, into the output bins: power added, the strongest kept. A
-// region that lands above every bin written so far, as on any curve that does not compress, is written
-// without reading what is there.
+// Every peak's region, turned and shifted, into the output bins: power added, the strongest kept.
 void CoherentRemap::MovePeaks(const float* X, const float* M) noexcept {
-  float* __restrict P = power_.data();
-  float* __restrict S = strongest_.data();
-  float* __restrict U = strongestValue_.data();
-  std::fill_n(P, binCount_, 0.0f);
-  std::fill_n(S, binCount_, 0.0f);
-  const std::int32_t* __restrict start = regionStart_.data();
-  const std::int32_t* __restrict shifts = shift_.data();
-  const float* __restrict turnRe = lanes_[kTurnRe].data();
-  const float* __restrict turnIm = lanes_[kTurnIm].data();
-  int written = 0;  // one past the highest output bin written
-  for (int n = 0; n < peakCount_; ++n) {
-    const float tr = turnRe[n];
-    const float ti = turnIm[n];
-    if (tr == 0.0f && ti == 0.0f) continue;
-    const int shift = shifts[n];
-    // The region's bins whose targets are output bins.
-    const int first = std::max(start[n], firstBin_ - shift);
-    const int end = std::min(start[n + 1], binCount_ - 1 - shift);
-    if (first >= end) continue;
-    float* __restrict p = P + shift;
-    float* __restrict strongest = S + shift;
-    float* __restrict u = U + 2 * shift;
-    if (first + shift >= written) {
-      for (int j = first; j < end; ++j) {
-        const float m = M[j];
-        p[j] = m * m;
-        strongest[j] = m;
-        u[2 * j] = X[2 * j] * tr - X[2 * j + 1] * ti;
-        u[2 * j + 1] = X[2 * j] * ti + X[2 * j + 1] * tr;
-      }
-    } else {
-      for (int j = first; j < end; ++j) {
-        const float m = M[j];
-        const float vr = X[2 * j] * tr - X[2 * j + 1] * ti;
-        const float vi = X[2 * j] * ti + X[2 * j + 1] * tr;
-        const bool stronger = m > strongest[j];
-        p[j] += m * m;
-        strongest[j] = stronger ? m : strongest[j];
-        u[2 * j] = stronger ? vr : u[2 * j];
-        u[2 * j + 1] = stronger ? vi : u[2 * j + 1];
-      }
-    }
-    written = std::max(written, end + shift);
-  }
+  std::fill_n(power_.data(), binCount_, 0.0f);
+  std::fill_n(strongest_.data(), binCount_, 0.0f);
+  kernels_->coherentMoves(CoherentMoves{.count = peakCount_,
+                                        .start = regionStart_,
+                                        .shift = lanes_[kShift].data(),
+                                        .turnRe = lanes_[kTurnRe].data(),
+                                        .turnIm = lanes_[kTurnIm].data(),
+                                        .firstBin = firstBin_,
+                                        .lastBin = binCount_ - 1,
+                                        .X = X,
+                                        .M = M,
+                                        .P = power_.data(),
+                                        .S = strongest_.data(),
+                                        .U = strongestValue_.data()});
 }
 
 }  // namespace veltrane::dsp

@@ -32,7 +32,7 @@ class CoherentRemap {
 
   // [audio-thread] The output spectrum of the channel's frame along the curve that `map` reads
   // forwards: input and output are binCount (real, imaginary) pairs, and may not overlap.
-  void Remap(int channel, const float* input, float* output, const ForwardMap& map) noexcept;
+  void Remap(int channel, const float* spectrum, float* output, const ForwardMap& map) noexcept;
 
  private:
   void FindPeaks(const float* M) noexcept;
@@ -50,14 +50,32 @@ class CoherentRemap {
   std::array<AlignedBuffer<float>, kMaxChannels> previousInput_;
   std::array<AlignedBuffer<float>, kMaxChannels> previousOutput_;
   std::array<float, kMaxChannels> previousEnergy_{};
-  // The frame being remapped: magnitudes; per peak its bin, the first bin of its region, where it
-  // goes (output bin minus input bin), and the kernels' arrays; per output bin the power received, the
-  // strongest magnitude and that contribution's value.
+  AlignedBuffer<float> input_;  // the frame's input, then the last input of the channel it swaps with
+  // The frame being remapped: magnitudes, with their peaks and troughs as bits; per peak its bin, the
+  // first bin of its region and the kernels' arrays; per output bin the power received, the strongest
+  // magnitude and that contribution's value.
   AlignedBuffer<float> magnitudes_;
+  int words_ = 0;  // 64-bin words of peak and trough bits
+  AlignedBuffer<std::uint64_t> peakBits_;
+  AlignedBuffer<std::uint64_t> troughBits_;
   AlignedBuffer<std::int32_t> peakBin_;
-  AlignedBuffer<std::int32_t> regionStart_;
-  AlignedBuffer<std::int32_t> shift_;
-  enum Lane { kRe, kIm, kHeldRe, kHeldIm, kSlopeRe, kSlopeIm, kFrom, kTo, kShift, kTurnRe, kTurnIm, kLanes };
+  AlignedBuffer<std::int32_t> troughBins_;
+  std::int32_t* regionStart_ = nullptr;  // within troughBins_
+  enum Lane {
+    kRe,
+    kIm,
+    kHeldRe,
+    kHeldIm,
+    kSlopeRe,
+    kSlopeIm,
+    kFrom,
+    kTo,
+    kShift,
+    kTarget,
+    kTurnRe,
+    kTurnIm,
+    kLanes
+  };
   std::array<AlignedBuffer<float>, kLanes> lanes_;  // per peak: CoherentLanes
   int peakCount_ = 0;
   AlignedBuffer<float> power_;

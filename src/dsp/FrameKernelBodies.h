@@ -204,8 +204,11 @@ struct FrameKernelBodies {
                                             &Window,
                                             &Remap,
                                             &RemapSlotBlocks,
+                                            &CoherentKernelBodies<Lanes>::Extrema,
                                             &CoherentKernelBodies<Lanes>::Frequencies,
+                                            &CoherentKernelBodies<Lanes>::Targets,
                                             &CoherentKernelBodies<Lanes>::Turns,
+                                            &CoherentKernelBodies<Lanes>::Moves,
                                             &CoherentKernelBodies<Lanes>::Output};
 };
 

@@ -70,13 +70,38 @@ struct CoherentLanes {
   // the time of the peak's energy in the frame, -t / fftLength turns.
   const float* slopeRe = nullptr;
   const float* slopeIm = nullptr;
-  float* from = nullptr;         // the peak's input frequency, in bins
-  const float* to = nullptr;     // its output frequency, in bins; negative where it is not moved
-  const float* shift = nullptr;  // output bin minus input bin
-  float* turnRe = nullptr;       // the unit factor that turns it; 0 where it is not moved
+  float* from = nullptr;    // the peak's input frequency, in bins
+  float* to = nullptr;      // its output frequency, in bins, as the curve gives it; then negative where
+                            // it is not moved
+  float* shift = nullptr;   // output bin minus input bin, 0 where it is not moved
+  float* target = nullptr;  // the output bin, 0 where it is not moved
+  // The output bins a peak can land on, [lowest, highest).
+  float lowest = 0.0f;
+  float highest = 0.0f;
+  float* turnRe = nullptr;  // the unit factor that turns it; 0 where it is not moved
   float* turnIm = nullptr;
   float perHop = 0.0f;  // hopSize / fftLength
   bool fresh = false;   // the frame starts afresh
+};
+
+// The coherent remap's peak regions on their way to the output bins (CoherentRemap.h). Region n is
+// the input bins [start[n], start[n + 1]) of X and M, of which those whose targets lie in
+// [firstBin, lastBin) move by shift[n] bins, turned by (turnRe[n], turnIm[n]); a region turned by 0 does
+// not move. Into P (power), S (strongest magnitude) and U (its turned value, interleaved), which hold
+// zeros where nothing has landed. Every array reaches kKernelBlock bins past its last one.
+struct CoherentMoves {
+  int count = 0;
+  const std::int32_t* start = nullptr;
+  const float* shift = nullptr;
+  const float* turnRe = nullptr;
+  const float* turnIm = nullptr;
+  int firstBin = 0;
+  int lastBin = 0;
+  const float* X = nullptr;
+  const float* M = nullptr;
+  float* P = nullptr;
+  float* S = nullptr;
+  float* U = nullptr;
 };
 
 // Bins a kernel handles at a time.
@@ -95,10 +120,17 @@ struct FrameKernels {
   void (*remap)(const RemapTables& tables, const float* M, float* G) noexcept;
   // The remap plan's blocks of several sources: G of each of them, from M.
   void (*remapSlots)(const RemapSlots& slots, const float* M, float* G) noexcept;
-  // The coherent remap's per-peak arithmetic: each peak's input frequency from its phase advance, and
-  // the factor that turns it; every peak, the last ones one at a time.
+  // The coherent remap's peaks and troughs (CoherentRemap.h): per 64 bins of M from bin 0, a bit per
+  // bin. M[-1] and the bins from words × 64 on are 0.
+  void (*coherentExtrema)(const float* M, int words, std::uint64_t* peaks, std::uint64_t* troughs) noexcept;
+  // The coherent remap's per-peak arithmetic: each peak's input frequency from its phase advance,
+  // where it lands and the factor that turns it; every peak, the last ones one at a time.
   void (*coherentFrequencies)(const CoherentLanes& lanes) noexcept;
+  // Where each peak lands, from the output frequencies the curve gives.
+  void (*coherentTargets)(const CoherentLanes& lanes) noexcept;
   void (*coherentTurns)(const CoherentLanes& lanes) noexcept;
+  // The coherent remap's regions into the bins they land on: power added, the strongest kept.
+  void (*coherentMoves)(const CoherentMoves& moves) noexcept;
   // The coherent output from what each bin received: Y = U × gain √P / S where S > 0, else 0.
   void (*coherentOutput)(const float* P, const float* S, const float* U, float gain, float* Y,
                          int bins) noexcept;

@@ -31,6 +31,8 @@ struct LanesAvx2 {
   static V LessEqual(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
   static V NotEqual(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_NEQ_UQ); }
   static bool Any(V mask) noexcept { return _mm256_movemask_ps(mask) != 0; }
+  // Bit i set where lane i of the mask is.
+  static int Bits(V mask) noexcept { return _mm256_movemask_ps(mask); }
   static bool All(V mask) noexcept { return _mm256_movemask_ps(mask) == 0xFF; }
   static V Equal(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
   static V Sub(V a, V b) noexcept { return _mm256_sub_ps(a, b); }
@@ -38,6 +40,8 @@ struct LanesAvx2 {
   static V Max(V a, V b) noexcept { return _mm256_max_ps(a, b); }
   static V Less(V a, V b) noexcept { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
   static V Nearest(V x) noexcept { return _mm256_cvtepi32_ps(_mm256_cvtps_epi32(x)); }
+  // Rounded towards zero.
+  static V Truncate(V x) noexcept { return _mm256_cvtepi32_ps(_mm256_cvttps_epi32(x)); }
   template <int kBit>
   static V Bit(V whole) noexcept {
     return _mm256_castsi256_ps(
@@ -62,6 +66,8 @@ struct LanesAvx2 {
     high = _mm256_permute2f128_ps(a, b, 0x31);
   }
   static V Select(V mask, V a, V b) noexcept { return _mm256_blendv_ps(b, a, mask); }
+  // (a, b, c, d, ...) to (b, a, d, c, ...).
+  static V SwapPairs(V v) noexcept { return _mm256_permute_ps(v, _MM_SHUFFLE(2, 3, 0, 1)); }
 
   // A mask for Select only, which reads nothing but the sign.
   template <int kBit>

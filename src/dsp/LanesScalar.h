@@ -35,12 +35,14 @@ struct LanesScalar {
     std::memcpy(&m, &bits, sizeof m);
     return m;
   }
+  static bool All(V mask) noexcept { return (_mm_movemask_ps(_mm_set_ss(mask)) & 1) != 0; }
   static V Greater(V a, V b) noexcept { return Mask(a > b); }
   static V GreaterEqual(V a, V b) noexcept { return Mask(a >= b); }
   static V Less(V a, V b) noexcept { return Mask(a < b); }
   static V LessEqual(V a, V b) noexcept { return Mask(a <= b); }
   static V And(V a, V b) noexcept { return _mm_cvtss_f32(_mm_and_ps(_mm_set_ss(a), _mm_set_ss(b))); }
   static V AndNot(V a, V b) noexcept { return _mm_cvtss_f32(_mm_andnot_ps(_mm_set_ss(a), _mm_set_ss(b))); }
+  static V Or(V a, V b) noexcept { return _mm_cvtss_f32(_mm_or_ps(_mm_set_ss(a), _mm_set_ss(b))); }
   static V Xor(V a, V b) noexcept { return _mm_cvtss_f32(_mm_xor_ps(_mm_set_ss(a), _mm_set_ss(b))); }
   static V Select(V mask, V a, V b) noexcept {
     std::uint32_t bits;
@@ -48,6 +50,8 @@ struct LanesScalar {
     return (bits >> 31) != 0 ? a : b;
   }
   static V Nearest(V x) noexcept { return static_cast<float>(_mm_cvtss_si32(_mm_set_ss(x))); }
+  // Rounded towards zero.
+  static V Truncate(V x) noexcept { return static_cast<float>(_mm_cvttss_si32(_mm_set_ss(x))); }
   template <int kBit>
   static V Bit(V whole) noexcept {
     return Mask(((static_cast<std::uint32_t>(_mm_cvtss_si32(_mm_set_ss(whole))) >> kBit) & 1u) != 0);

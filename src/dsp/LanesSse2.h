@@ -31,6 +31,8 @@ struct LanesSse2 {
   static V LessEqual(V a, V b) noexcept { return _mm_cmple_ps(a, b); }
   static V NotEqual(V a, V b) noexcept { return _mm_cmpneq_ps(a, b); }
   static bool Any(V mask) noexcept { return _mm_movemask_ps(mask) != 0; }
+  // Bit i set where lane i of the mask is.
+  static int Bits(V mask) noexcept { return _mm_movemask_ps(mask); }
   static bool All(V mask) noexcept { return _mm_movemask_ps(mask) == 0xF; }
   static V Equal(V a, V b) noexcept { return _mm_cmpeq_ps(a, b); }
   static V Sub(V a, V b) noexcept { return _mm_sub_ps(a, b); }
@@ -39,6 +41,8 @@ struct LanesSse2 {
   static V Less(V a, V b) noexcept { return _mm_cmplt_ps(a, b); }
   // The nearest integer, ties to even, for |x| below 2^31.
   static V Nearest(V x) noexcept { return _mm_cvtepi32_ps(_mm_cvtps_epi32(x)); }
+  // Rounded towards zero.
+  static V Truncate(V x) noexcept { return _mm_cvtepi32_ps(_mm_cvttps_epi32(x)); }
   // All ones in the lanes whose whole number has bit kBit set.
   template <int kBit>
   static V Bit(V whole) noexcept {
@@ -63,6 +67,8 @@ struct LanesSse2 {
   static V Select(V mask, V a, V b) noexcept {
     return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
   }
+  // (a, b, c, d) to (b, a, d, c).
+  static V SwapPairs(V v) noexcept { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)); }
 
   // All ones in the lanes whose word has bit kBit set: a mask for Select (the wider lanes' version is
   // good for nothing else).

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -70,6 +72,101 @@ TEST(FrameKernels, MagnitudesAndRephaseEqualThePlainLoopsOnEveryInstructionSet) 
     kernels->rephase(spectrum.data(), M.data(), G.data(), output.data(), kBins / kKernelBlock);
     for (int k = 0; k < kBins; ++k) ASSERT_TRUE(same(magnitudes[k], M[k])) << k;
     for (int k = 0; k < 2 * kBins; ++k) ASSERT_TRUE(same(output[k], rephased[k])) << k;
+  }
+}
+
+// The coherent sound's peaks and troughs, on magnitudes of a few levels so that plateaus and zeros
+// are common, against the plain rule: a peak rises from the bin below and does not rise to the one
+// above, a trough the other way round.
+TEST(FrameKernels, CoherentExtremaEqualThePlainRuleOnEveryInstructionSet) {
+  constexpr int kWords = 3;
+  constexpr int kCount = 64 * kWords - 5;  // the last bins of the last word are zeros
+  std::mt19937 random(7);
+  std::vector<float> padded(kKernelBlock + 64 * kWords + kKernelBlock, 0.0f);
+  float* M = padded.data() + kKernelBlock;
+  for (int k = 0; k < kCount; ++k) M[k] = static_cast<float>(random() % 4);
+  for (const FrameKernels* kernels : test::KernelSets()) {
+    std::vector<std::uint64_t> peaks(kWords, ~0ull);
+    std::vector<std::uint64_t> troughs(kWords, ~0ull);
+    kernels->coherentExtrema(M, kWords, peaks.data(), troughs.data());
+    for (int k = 0; k < 64 * kWords; ++k) {
+      const bool rises = M[k] > M[k - 1];
+      const bool risesNext = M[k + 1] > M[k];
+      ASSERT_EQ((peaks[k / 64] >> (k % 64)) & 1, rises && !risesNext ? 1u : 0u) << k;
+      ASSERT_EQ((troughs[k / 64] >> (k % 64)) & 1, !rises && risesNext ? 1u : 0u) << k;
+    }
+  }
+}
+
+// The coherent sound's regions moved into the output bins against the plain loop over their bins:
+// regions one bin wide to wider than a block, moved up and down so that they overlap, leave gaps and
+// reach past the bins that can be targets, and some not moved at all.
+TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
+  constexpr int kBins = 160;
+  constexpr int kFirstBin = 3;
+  constexpr int kLastBin = kBins - 1;
+  std::mt19937 random(8);
+  std::uniform_real_distribution<float> value(-10.0f, 10.0f);
+  std::vector<float> X(2 * (kBins + kKernelBlock), 0.0f);
+  std::vector<float> M(kBins + kKernelBlock, 0.0f);
+  for (int k = 0; k < kBins; ++k) {
+    X[2 * k] = value(random);
+    X[2 * k + 1] = value(random);
+    M[k] = k % 9 == 4 ? 0.0f : std::sqrt(X[2 * k] * X[2 * k] + X[2 * k + 1] * X[2 * k + 1]);
+  }
+  std::vector<std::int32_t> start = {0};
+  while (start.back() < kBins)
+    start.push_back(std::min(kBins, start.back() + 1 + static_cast<int>(random() % 19)));
+  const int count = static_cast<int>(start.size()) - 1;
+  std::vector<float> shift(count);
+  std::vector<float> turnRe(count);
+  std::vector<float> turnIm(count);
+  for (int n = 0; n < count; ++n) {
+    shift[n] = static_cast<float>(static_cast<int>(random() % 25) - 12);
+    const float angle = value(random);
+    turnRe[n] = n % 7 == 3 ? 0.0f : std::cos(angle);
+    turnIm[n] = n % 7 == 3 ? 0.0f : std::sin(angle);
+  }
+  std::vector<float> P(kBins, 0.0f);
+  std::vector<float> S(kBins, 0.0f);
+  std::vector<float> U(2 * kBins, 0.0f);
+  for (int n = 0; n < count; ++n) {
+    if (turnRe[n] == 0.0f && turnIm[n] == 0.0f) continue;
+    const auto by = static_cast<int>(shift[n]);
+    for (int j = std::max(start[n], kFirstBin - by); j < std::min(start[n + 1], kLastBin - by); ++j) {
+      const int b = j + by;
+      P[b] += M[j] * M[j];
+      if (M[j] > S[b]) {
+        S[b] = M[j];
+        U[2 * b] = X[2 * j] * turnRe[n] - X[2 * j + 1] * turnIm[n];
+        U[2 * b + 1] = X[2 * j] * turnIm[n] + X[2 * j + 1] * turnRe[n];
+      }
+    }
+  }
+  for (const FrameKernels* kernels : test::KernelSets()) {
+    std::vector<float> power(kBins + kKernelBlock, 0.0f);
+    std::vector<float> strongest(kBins + kKernelBlock, 0.0f);
+    std::vector<float> values(2 * (kBins + kKernelBlock), 0.0f);
+    kernels->coherentMoves(CoherentMoves{.count = count,
+                                         .start = start.data(),
+                                         .shift = shift.data(),
+                                         .turnRe = turnRe.data(),
+                                         .turnIm = turnIm.data(),
+                                         .firstBin = kFirstBin,
+                                         .lastBin = kLastBin,
+                                         .X = X.data(),
+                                         .M = M.data(),
+                                         .P = power.data(),
+                                         .S = strongest.data(),
+                                         .U = values.data()});
+    for (int b = 0; b < kBins; ++b) {
+      ASSERT_EQ(std::memcmp(&power[b], &P[b], sizeof(float)), 0) << b;
+      ASSERT_EQ(std::memcmp(&strongest[b], &S[b], sizeof(float)), 0) << b;
+      // The value counts only where something landed.
+      if (S[b] > 0.0f) {
+        ASSERT_EQ(std::memcmp(&values[2 * b], &U[2 * b], 2 * sizeof(float)), 0) << b;
+      }
+    }
   }
 }
 
