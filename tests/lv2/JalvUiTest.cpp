@@ -21,11 +21,11 @@ namespace {
 
 using veltrane::test::RunProgram;
 
-// Until `ready` holds, for at most ten seconds: the programs started beside the test come up in their
-// own time.
+// Until `ready` holds, for at most thirty seconds: the programs started beside the test come up in their
+// own time, which a machine busy with other tests stretches.
 template <typename Ready>
 bool WaitFor(Ready ready) {
-  for (int tries = 0; tries < 100; ++tries) {
+  for (int tries = 0; tries < 300; ++tries) {
     if (ready()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
