@@ -8,7 +8,6 @@
 #include "audio_files/FileBatch.h"
 #include "command_line/CommandLine.h"
 #include "editor/Editor.h"
-#include "module/CoherentModule.h"
 #include "module/EffectInstance.h"
 #include "module/VeltraneModule.h"
 #include "output_files/TemporaryFiles.h"
@@ -21,14 +20,14 @@ namespace veltrane::host {
 
 namespace {
 
-std::unique_ptr<VeltraneModule> LoadModule() {
-  auto module = std::make_unique<VeltraneModule>(ExecutableDirectory() + VeltraneModule::DefaultFileName());
+std::unique_ptr<VeltraneModule> LoadModule(bool coherent) {
+  const char* fileName = VeltraneModule::DefaultFileName(coherent);
+  auto module = std::make_unique<VeltraneModule>(ExecutableDirectory() + fileName);
 #define VELTRANE_EXPORT_FOUND(name) {#name, module->name != nullptr},
   const std::pair<const char*, bool> exports[] = {VELTRANE_EXPORTS(VELTRANE_EXPORT_FOUND)};
 #undef VELTRANE_EXPORT_FOUND
   for (const auto& [name, present] : exports) {
-    if (!present)
-      throw std::runtime_error(std::string(VeltraneModule::DefaultFileName()) + " lacks the export " + name);
+    if (!present) throw std::runtime_error(std::string(fileName) + " lacks the export " + name);
   }
   return module;
 }
@@ -68,8 +67,7 @@ int Run(const std::vector<std::string>& arguments) {
     return 0;
   }
   const std::unique_ptr<VeltraneModule> module =
-      options.command == Command::Process && ChosenMode(options) == "coherent" ? CoherentModule()
-                                                                               : LoadModule();
+      LoadModule(options.command == Command::Process && ChosenMode(options) == "coherent");
   switch (options.command) {
     case Command::Info:
       return RunInfo(*module);

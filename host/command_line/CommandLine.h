@@ -46,7 +46,8 @@ struct Options {
   std::uint32_t blockFrames = 1024;
   bool compensateLatency = true;
   bool sameFormat = false;
-  std::string mode;  // process --mode: "exact" or "coherent" (CoherentModule.h); empty: the preset file's own
+  std::string
+      mode;  // process --mode: "exact" or "coherent" (the coherent module); empty: the preset file's own
 };
 
 // Throws UsageError; std::runtime_error when the file of --curve @FILE cannot be read.

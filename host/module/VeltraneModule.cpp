@@ -28,11 +28,11 @@ VeltraneModule::~VeltraneModule() {
   if (library_ != nullptr) CloseSharedLibrary(library_);
 }
 
-const char* VeltraneModule::DefaultFileName() {
+const char* VeltraneModule::DefaultFileName(bool coherent) {
 #if defined(_WIN32)
-  return "veltrane.dll";
+  return coherent ? "veltrane-coherent.dll" : "veltrane.dll";
 #else
-  return "libveltrane.so";
+  return coherent ? "libveltrane-coherent.so" : "libveltrane.so";
 #endif
 }
 

@@ -11,15 +11,14 @@ class VeltraneModule {
  public:
   // Throws std::runtime_error naming the path when the module cannot be loaded.
   explicit VeltraneModule(const std::string& path);
-  // No library: every export null until the caller points it at functions it links.
-  struct Linked {};
-  explicit VeltraneModule(Linked) noexcept {}
   ~VeltraneModule();
   VeltraneModule(const VeltraneModule&) = delete;
   VeltraneModule& operator=(const VeltraneModule&) = delete;
 
-  // The module's file name beside the running program: veltrane.dll or libveltrane.so.
-  static const char* DefaultFileName();
+  // The module's file name beside the running program: veltrane.dll or libveltrane.so; with
+  // `coherent`, its build whose streams open in the coherent sound (veltrane-coherent.dll,
+  // libveltrane-coherent.so).
+  static const char* DefaultFileName(bool coherent = false);
 
   // One pointer per export of VELTRANE_EXPORTS, named as the export.
 #define VELTRANE_MODULE_EXPORT(name) name##Proc name = nullptr;

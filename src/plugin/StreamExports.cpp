@@ -1,6 +1,7 @@
 #include "dsp/SpectralStream.h"
 #include "plugin/CEffectInstance.h"
 #include "plugin/ExportGuard.h"
+#include "plugin/ModuleSound.h"
 #include "plugin/StreamGeometry.h"
 #include "veltrane/veltrane.h"
 
@@ -14,6 +15,7 @@ static_assert((kFrameLength & (kFrameLength - 1)) == 0 && kLatency == VELTRANE_L
 extern "C" int32_t VELTRANE_CALL OpenStream(CEffectInstance* instance, const StreamFormat* format) {
   return veltrane::GuardExport<int32_t>(0, [&] {
     veltrane::plugin::SetUpEffectStream(instance->stream(), format->sampleRate, format->channelCount);
+    instance->stream().SetSoundMode(veltrane::plugin::ModuleSound());
     return 0;
   });
 }
