@@ -1,9 +1,11 @@
-#include <cstdio>
+#include <windows.h>
+
+#include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "editor/EditorWindow.h"
 #include "platform/Utf16.h"
-#include "presets/PresetStore.h"
 
 namespace veltrane::host {
 
@@ -15,7 +17,7 @@ constexpr WORD kSaveCommand = 1;
 constexpr UINT_PTR kStatusTimer = 1;
 constexpr UINT kStatusMilliseconds = 100;
 constexpr wchar_t kClassName[] = L"VeltraneHostEditor";
-constexpr wchar_t kBoxTitle[] = L"veltrane-host";
+const std::wstring kBoxTitle = ToUtf16(EditorSession::kBoxTitle);
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 void RegisterEditorClass(WNDPROC procedure) {
@@ -33,14 +35,34 @@ void RegisterEditorClass(WNDPROC procedure) {
 
 }  // namespace
 
-EditorWindow::EditorWindow(const EffectInstance& instance, PresetAddress target,
-                           const std::string& presetName, const StreamPlayer* player,
-                           const std::string& playName)
-    : instance_(instance),
-      target_(std::move(target)),
-      name_(ToUtf16(presetName)),
-      player_(player),
-      playName_(ToUtf16(playName)) {
+class EditorWindow::Native {
+ public:
+  explicit Native(EditorSession& session);
+  ~Native() { Release(); }
+  void Run();
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void Build();
+  void Release() noexcept;
+  void OnClose();
+  bool Save();
+  void UpdateStatus();
+
+  EditorSession& session_;
+  HWND window_ = nullptr;
+  HWND settings_ = nullptr;
+  HWND status_ = nullptr;
+  HACCEL accelerators_ = nullptr;
+  std::exception_ptr error_;
+};
+
+EditorWindow::EditorWindow(EditorSession& session) : native_(std::make_unique<Native>(session)) {}
+EditorWindow::~EditorWindow() = default;
+void EditorWindow::Run() { native_->Run(); }
+
+EditorWindow::Native::Native(EditorSession& session) : session_(session) {
   // A half-built window goes at once: the settings window must not outlive the instance's Free.
   try {
     Build();
@@ -50,23 +72,22 @@ EditorWindow::EditorWindow(const EffectInstance& instance, PresetAddress target,
   }
 }
 
-EditorWindow::~EditorWindow() { Release(); }
-
-void EditorWindow::Release() noexcept {
+void EditorWindow::Native::Release() noexcept {
   if (window_ != nullptr) DestroyWindow(window_);
   window_ = nullptr;
   if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
   accelerators_ = nullptr;
 }
 
-void EditorWindow::Build() {
-  RegisterEditorClass(&EditorWindow::Procedure);
-  const std::wstring title = name_ + L" - veltrane-host";
+void EditorWindow::Native::Build() {
+  RegisterEditorClass(&EditorWindow::Native::Procedure);
+  const std::wstring title = ToUtf16(session_.Title());
   window_ = CreateWindowExW(0, kClassName, title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 400, 300,
                             nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) throw std::runtime_error("cannot create the editor's window");
 
-  settings_ = static_cast<HWND>(instance_.module().CreateSettingsWindow(window_, instance_.get()));
+  const EffectInstance& instance = session_.instance();
+  settings_ = static_cast<HWND>(instance.module().CreateSettingsWindow(window_, instance.get()));
   if (settings_ == nullptr) throw std::runtime_error("the module made no settings window");
   RECT dialog;
   GetWindowRect(settings_, &dialog);
@@ -98,14 +119,13 @@ void EditorWindow::Build() {
 
   ACCEL save = {FCONTROL | FVIRTKEY, 'S', kSaveCommand};
   accelerators_ = CreateAcceleratorTableW(&save, 1);
-  points_ = ReadPresetValues(instance_).PointArray.size();
   UpdateStatus();
-  if (player_ != nullptr) SetTimer(window_, kStatusTimer, kStatusMilliseconds, nullptr);
-  ShowWindow(settings_, SW_SHOW);
-  ShowWindow(window_, SW_SHOW);
+  if (session_.playing()) SetTimer(window_, kStatusTimer, kStatusMilliseconds, nullptr);
 }
 
-void EditorWindow::Run() {
+void EditorWindow::Native::Run() {
+  ShowWindow(settings_, SW_SHOW);
+  ShowWindow(window_, SW_SHOW);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (TranslateAcceleratorW(window_, accelerators_, &message)) continue;
@@ -116,12 +136,12 @@ void EditorWindow::Run() {
   if (error_) std::rethrow_exception(error_);
 }
 
-LRESULT CALLBACK EditorWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK EditorWindow::Native::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* editor = reinterpret_cast<EditorWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* editor = reinterpret_cast<Native*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (editor == nullptr || editor->window_ == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   // No exception may leave a window procedure: it ends the window and is rethrown by Run.
   try {
@@ -133,11 +153,12 @@ LRESULT CALLBACK EditorWindow::Procedure(HWND window, UINT message, WPARAM wPara
   }
 }
 
-LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT EditorWindow::Native::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (wParam == kChangeNotice && reinterpret_cast<HWND>(lParam) == settings_) {
-        OnChangeNotice();
+        session_.ChangeNoticed();
+        UpdateStatus();
         return 0;
       }
       if (LOWORD(wParam) == kSaveCommand && lParam == 0) {
@@ -168,56 +189,24 @@ LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-void EditorWindow::OnChangeNotice() {
-  ++notices_;
-  state_ = SaveState::Unsaved;
-  // The position is read after the edit was made: whatever the engine does from the next block on
-  // already has the edit in the map.
-  if (player_ != nullptr) {
-    std::printf("notice %d at frame %lld\n", notices_, static_cast<long long>(player_->framesPlayed()));
-    std::fflush(stdout);
-  }
-  // The host knows the curve only through the exports: it saves the preset and counts its points.
-  points_ = ReadPresetValues(instance_).PointArray.size();
-  UpdateStatus();
-}
-
-void EditorWindow::OnClose() {
-  if (state_ == SaveState::Unsaved) {
-    const std::wstring question = L"Save the changes to " + name_ + L" before closing?";
-    const int answer = MessageBoxW(window_, question.c_str(), kBoxTitle, MB_YESNOCANCEL | MB_ICONWARNING);
+void EditorWindow::Native::OnClose() {
+  if (session_.Unsaved()) {
+    const std::wstring question = ToUtf16(session_.CloseQuestion());
+    const int answer =
+        MessageBoxW(window_, question.c_str(), kBoxTitle.c_str(), MB_YESNOCANCEL | MB_ICONWARNING);
     if (answer == IDCANCEL || (answer == IDYES && !Save())) return;
   }
   DestroyWindow(window_);
 }
 
-bool EditorWindow::Save() {
-  try {
-    SavePresetInstance(instance_, target_);
-  } catch (const std::exception& error) {
-    const std::wstring text = L"Nothing was saved: " + ToUtf16(error.what());
-    MessageBoxW(window_, text.c_str(), kBoxTitle, MB_OK | MB_ICONERROR);
-    return false;
-  }
-  std::printf("wrote %s\n", DescribeAddress(target_).c_str());
-  std::fflush(stdout);
-  state_ = SaveState::Saved;
+bool EditorWindow::Native::Save() {
+  std::string whyNot;
+  const bool saved = session_.Save(whyNot);
+  if (!saved) MessageBoxW(window_, ToUtf16(whyNot).c_str(), kBoxTitle.c_str(), MB_OK | MB_ICONERROR);
   UpdateStatus();
-  return true;
+  return saved;
 }
 
-void EditorWindow::UpdateStatus() {
-  std::wstring text = std::to_wstring(points_) + (points_ == 1 ? L" point | " : L" points | ") +
-                      std::to_wstring(notices_) + (notices_ == 1 ? L" change" : L" changes");
-  if (state_ != SaveState::Untouched) text += state_ == SaveState::Unsaved ? L" | unsaved" : L" | saved";
-  if (player_ != nullptr) {
-    // Hundredths cut off, not rounded: the position shown is never ahead of the stream.
-    const long long hundredths = player_->framesPlayed() * 100 / player_->sampleRate();
-    const std::wstring fraction = std::to_wstring(hundredths % 100);
-    text += L" | " + playName_ + (player_->playing() ? L" " : L" stopped at ") +
-            std::to_wstring(hundredths / 100) + (fraction.size() < 2 ? L".0" : L".") + fraction + L" s";
-  }
-  SetWindowTextW(status_, text.c_str());
-}
+void EditorWindow::Native::UpdateStatus() { SetWindowTextW(status_, ToUtf16(session_.StatusLine()).c_str()); }
 
 }  // namespace veltrane::host

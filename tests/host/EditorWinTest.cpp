@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AudioFixtures.h"
+#include "EditorChecks.h"
 #include "HostProcess.h"
 #include "RunHost.h"
 
@@ -21,8 +22,6 @@ using ::testing::HasSubstr;
 constexpr int kRate = 44100;
 constexpr int kPlotId = 21;  // the plot window's control id in the settings dialog
 constexpr int kLogScaleId = 22901;
-constexpr std::int64_t kBlockFrames = 512;  // the editor's ProcessStream blocks
-constexpr std::int64_t kHopFrames = 512;
 constexpr DWORD kPatienceMs = 20000;
 const std::string kPresets = VELTRANE_PRESETS_DIR;
 
@@ -110,28 +109,8 @@ bool Answer(const HostProcess& host, const Editor& editor, int button) {
   return WaitFor(host, [&] { return !IsWindow(box); });
 }
 
-// The point count a preset file holds: 16 bytes a point. (Loading it may add end points.)
-std::string PointCountText(std::size_t points) {
-  return "<SIZE_LSS_PointArray Value=\"" + std::to_string(points * 16) + "\" />";
-}
-
-// The stream position the status line shows; it is cut to hundredths of a second, never ahead.
-std::int64_t PositionShown(const Editor& editor) {
-  const std::string status = editor.Status();
-  const std::size_t end = status.rfind(" s");
-  if (end == std::string::npos || end == 0) return -1;
-  const std::size_t start = status.rfind(' ', end - 1);
-  if (start == std::string::npos) return -1;
-  const double seconds = std::stod(status.substr(start + 1, end - start - 1));
-  return std::llround(seconds * 100.0) * kRate / 100;
-}
-
-std::int64_t NoticeFrame(const std::string& output) {
-  long long frame = -1;
-  const std::size_t at = output.find("notice 1 at frame ");
-  if (at != std::string::npos) std::sscanf(output.c_str() + at, "notice 1 at frame %lld", &frame);
-  return frame;
-}
+// The stream position the status line shows.
+std::int64_t PositionShown(const Editor& editor) { return PositionIn(editor.Status(), kRate); }
 
 // Every host of these tests finds no audio device, so that none plays through the machine's speakers
 // and all pace themselves by the clock: Wine takes its audio drivers from this value, and "" is none.
@@ -232,17 +211,8 @@ TEST_F(Edit, AnEditWhilePlayingChangesTheRecordAfterItAndOnlyAfterIt) {
   input.sampleRate = kRate;
   input.channels = {Tone(440.0, kRate, 2 * kRate, 0.3f), Tone(1000.0, kRate, 2 * kRate, 0.3f)};
   WriteAudio(folder / "in.wav", input);
-  Audio looped = input;
-  for (int copy = 1; copy < 5; ++copy) {
-    for (std::size_t c = 0; c < 2; ++c) {
-      looped.channels[c].insert(looped.channels[c].end(), input.channels[c].begin(), input.channels[c].end());
-    }
-  }
-  WriteAudio(folder / "looped.wav", looped);
   const std::string identity = Preset("identity");
-  const HostResult reference = RunHost({"process", folder / "looped.wav", folder / "reference.wav",
-                                        "--preset", identity, "--no-latency-compensation"});
-  ASSERT_EQ(reference.exitCode, 0) << reference.errors;
+  const Audio expected = ProcessedLoop(folder, input, 5, identity);
 
   HostProcess host({"edit", identity, "--out", folder / "p.xml", "--play", folder / "in.wav", "--record",
                     folder / "record.wav"});
@@ -261,31 +231,8 @@ TEST_F(Edit, AnEditWhilePlayingChangesTheRecordAfterItAndOnlyAfterIt) {
   EXPECT_THAT(result.errors, HasSubstr("no audio output device"));
   EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
 
-  const std::int64_t notice = NoticeFrame(result.output);
-  ASSERT_GE(notice, before) << result.output;
   const Audio record = ReadAudio(folder / "record.wav");
-  const Audio expected = ReadAudio(folder / "reference.wav");
-  // Every block that starts after the notice was read is processed after the edit; its first hop
-  // takes the new curve, or the next one when the editor held the map's lock just then.
-  const std::int64_t heardBy = notice + kBlockFrames + 2 * kHopFrames;
-  const std::int64_t compared = heardBy + 8192;
-  ASSERT_GE(static_cast<std::int64_t>(record.frames()), compared);
-  std::int64_t firstDifference = -1;
-  for (std::int64_t n = 0; n < compared && firstDifference < 0; ++n) {
-    for (std::size_t c = 0; c < 2; ++c) {
-      if (record.channels[c][n] != expected.channels[c][n]) firstDifference = n;
-    }
-  }
-  EXPECT_GE(firstDifference, before) << "before " << before << ", notice " << notice;
-  EXPECT_LE(firstDifference, heardBy) << "before " << before << ", notice " << notice;
-  // Once the frames after the edit fill the analysis window, the sound is plainly another.
-  double difference = 0.0, power = 0.0;
-  for (std::int64_t n = heardBy + 4096; n < compared; ++n) {
-    const double d = record.channels[0][n] - expected.channels[0][n];
-    difference += d * d;
-    power += double{expected.channels[0][n]} * expected.channels[0][n];
-  }
-  EXPECT_GT(difference, 0.1 * power);
+  ExpectEditHeardFromTheNoticeOn(record, expected, before, NoticeFrame(result.output));
 }
 
 }  // namespace

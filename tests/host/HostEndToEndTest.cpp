@@ -213,15 +213,6 @@ TEST(HostEndToEnd, ShowPrintsTheCurveInHz) {
   EXPECT_THAT(result.output, HasSubstr("11025 Hz -> 22050 Hz"));
 }
 
-TEST(HostEndToEnd, NativeEditSaysWhereTheEditorIs) {
-  if (VELTRANE_HOST_HAS_EDITOR) GTEST_SKIP() << "this build has the editor (EditorWinTest.cpp)";
-  const HostResult result = RunHost({"edit", kPresets + "/octave-up.xml"});
-  EXPECT_EQ(result.exitCode, 2);
-  EXPECT_THAT(result.errors, HasSubstr("the editor is part of the Windows build"));
-  EXPECT_THAT(result.errors, HasSubstr("wine veltrane-host.exe edit"));
-  EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
-}
-
 TEST(HostEndToEnd, BadInputFailsWithOneLineNamingItAndLeavesNoOutput) {
   TemporaryFolder folder;
   const std::string in = folder / "in.wav";

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <windows.h>
-
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "RunHost.h"
 
 namespace veltrane::host::testing {
 
-// The built veltrane-host.exe (beside this test program) running while the test drives its windows.
+// The built veltrane-host (beside this test program) running while the test drives its windows.
 // Its standard output and error are collected as it writes them.
 class HostProcess {
  public:
@@ -20,16 +18,13 @@ class HostProcess {
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;
 
-  bool Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+  bool Running() const;
   // Waits for the host to end by itself; one still running after timeoutMs is ended, with exit code -1.
-  HostResult Wait(DWORD timeoutMs);
+  HostResult Wait(unsigned timeoutMs);
 
  private:
-  HANDLE process_ = nullptr;
-  std::thread outReader_;
-  std::thread errReader_;
-  std::string output_;
-  std::string errors_;
+  struct Child;
+  std::unique_ptr<Child> child_;
 };
 
 }  // namespace veltrane::host::testing

@@ -1,5 +1,8 @@
+#include <windows.h>
+
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include "HostProcess.h"
 #include "platform/Utf16.h"
@@ -56,7 +59,15 @@ std::wstring ProgramPath() {
 
 }  // namespace
 
-HostProcess::HostProcess(const std::vector<std::string>& arguments) {
+struct HostProcess::Child {
+  HANDLE process = nullptr;
+  std::thread outReader;
+  std::thread errReader;
+  std::string output;
+  std::string errors;
+};
+
+HostProcess::HostProcess(const std::vector<std::string>& arguments) : child_(std::make_unique<Child>()) {
   const std::wstring program = ProgramPath();
   std::wstring commandLine = Quote(program);
   for (const std::string& argument : arguments) commandLine += L" " + Quote(ToUtf16(argument));
@@ -84,31 +95,33 @@ HostProcess::HostProcess(const std::vector<std::string>& arguments) {
     throw std::runtime_error("CreateProcess failed with error " + std::to_string(GetLastError()));
   }
   CloseHandle(process.hThread);
-  process_ = process.hProcess;
+  child_->process = process.hProcess;
   // Both pipes drained as the host writes, so that it never waits on a full one.
-  outReader_ = std::thread(ReadPipe, outRead, process_, std::ref(output_));
-  errReader_ = std::thread(ReadPipe, errRead, process_, std::ref(errors_));
+  child_->outReader = std::thread(ReadPipe, outRead, child_->process, std::ref(child_->output));
+  child_->errReader = std::thread(ReadPipe, errRead, child_->process, std::ref(child_->errors));
 }
 
 HostProcess::~HostProcess() {
-  if (process_ != nullptr) Wait(0);
+  if (child_->process != nullptr) Wait(0);
 }
 
-HostResult HostProcess::Wait(DWORD timeoutMs) {
+bool HostProcess::Running() const { return WaitForSingleObject(child_->process, 0) == WAIT_TIMEOUT; }
+
+HostResult HostProcess::Wait(unsigned timeoutMs) {
   HostResult result;
-  if (WaitForSingleObject(process_, timeoutMs) == WAIT_TIMEOUT) {
-    TerminateProcess(process_, static_cast<UINT>(-1));
-    WaitForSingleObject(process_, INFINITE);
+  if (WaitForSingleObject(child_->process, timeoutMs) == WAIT_TIMEOUT) {
+    TerminateProcess(child_->process, static_cast<UINT>(-1));
+    WaitForSingleObject(child_->process, INFINITE);
   }
   DWORD exitCode = 0;
-  GetExitCodeProcess(process_, &exitCode);
+  GetExitCodeProcess(child_->process, &exitCode);
   result.exitCode = static_cast<int>(exitCode);
-  outReader_.join();
-  errReader_.join();
-  result.output = output_;
-  result.errors = errors_;
-  CloseHandle(process_);
-  process_ = nullptr;
+  child_->outReader.join();
+  child_->errReader.join();
+  result.output = child_->output;
+  result.errors = child_->errors;
+  CloseHandle(child_->process);
+  child_->process = nullptr;
   return result;
 }
 

@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include "HostProcess.h"
 #include "RunHost.h"
 

@@ -8,6 +8,7 @@
 
 #include "../host/AudioFixtures.h"
 #include "LilvHost.h"
+#include "PlotMouseRules.h"
 #include "ShownPreset.h"
 #include "UiHost.h"
 #include "XvfbDisplay.h"
@@ -69,81 +70,11 @@ TEST(LV2Ui, OpensOnThePresetThePluginHoldsAndDrawsItsPoints) {
   }
 }
 
-// One user action in the plot, given to the UI as X events and to the same map operations beside it.
-struct Action {
-  enum Kind { Press, Release, Move, Click, ControlClick, LogBox } kind;
-  unsigned button;
-  POINT (*where)(const Shown&);
-};
-
-void Perform(UiHost& ui, Shown& shown, PlotMouse& mouse, const Action& action) {
-  const POINT at = action.where != nullptr ? action.where(shown) : POINT{0, 0};
-  if (action.kind != Action::LogBox) mouse.Move(at);
-  switch (action.kind) {
-    case Action::Press:
-      ui.Press(action.button, at);
-      action.button == 1 ? mouse.LeftDown(at, false) : mouse.RightDown(at);
-      break;
-    case Action::Release:
-      ui.Release(action.button, at);
-      if (action.button == 1) mouse.LeftUp(at);
-      break;
-    case Action::Move:
-      ui.MoveTo(at);
-      break;
-    case Action::Click:
-    case Action::ControlClick:
-      ui.Click(action.button, at, action.kind == Action::ControlClick);
-      if (action.button == 1) {
-        mouse.LeftDown(at, action.kind == Action::ControlClick);
-        mouse.LeftUp(at);
-      } else {
-        mouse.RightDown(at);
-      }
-      break;
-    case Action::LogBox:
-      ui.Click(1, POINT{30, PlotViewX11::kPlotHeight + 12});
-      ShowScale(shown.map, true, shown.settings);
-      StoreScale(shown.map, true, shown.settings);
-      break;
-  }
-}
-
-POINT Middle(const Shown& s) { return s.PixelOf(1); }
-POINT First(const Shown& s) { return s.PixelOf(0); }
-POINT Empty(const Shown& s) { return s.PixelAt(16000.0, 6000.0); }
-POINT Lower(const Shown& s) { return {s.PixelOf(1).x - 40, s.PixelOf(1).y + 60}; }
-POINT NearLast(const Shown& s) { return {s.PixelOf(2).x - 1, s.PixelOf(2).y}; }
-
 TEST(LV2Ui, EachMouseRuleEditsThePluginsPresetAsTheSettingsWindowDoes) {
-  struct Rule {
-    const char* name;
-    std::vector<Action> actions;
-    bool changes;
-  };
-  const Rule rules[] = {
-      {"a click on empty space adds a point", {{Action::Click, 1, Empty}}, true},
-      {"a drag moves a point",
-       {{Action::Press, 1, Middle}, {Action::Move, 0, Lower}, {Action::Release, 1, Lower}},
-       true},
-      {"a right click while dragging puts the point back",
-       {{Action::Press, 1, Middle},
-        {Action::Move, 0, Lower},
-        {Action::Press, 3, Lower},
-        {Action::Release, 1, Lower}},
-       false},
-      {"a drag onto a neighbour merges them on release",
-       {{Action::Press, 1, Middle}, {Action::Move, 0, NearLast}, {Action::Release, 1, NearLast}},
-       true},
-      {"Ctrl and a click delete a point", {{Action::ControlClick, 1, Middle}}, true},
-      {"a right click deletes a point", {{Action::Click, 3, Middle}}, true},
-      {"the first point is not deleted", {{Action::Click, 3, First}}, false},
-      {"the Log scale box switches the scale", {{Action::LogBox, 1, nullptr}}, true},
-  };
   NeedDisplay();
   LilvHost host;
   const std::string plugin = "urn:veltrane:mono";
-  for (const Rule& rule : rules) {
+  for (const veltrane::test::PlotRule& rule : veltrane::test::PlotMouseRules()) {
     SCOPED_TRACE(rule.name);
     TestInstance instance(host, plugin);
     ASSERT_EQ(instance.RestoreState(PresetFile("octave-up")), LV2_STATE_SUCCESS);
@@ -152,7 +83,7 @@ TEST(LV2Ui, EachMouseRuleEditsThePluginsPresetAsTheSettingsWindowDoes) {
     PlotMouse mouse(shown.map);
     {
       UiHost ui(host, instance);
-      for (const Action& action : rule.actions) Perform(ui, shown, mouse, action);
+      for (const veltrane::test::PlotAction& action : rule.actions) Perform(ui, shown, mouse, action);
     }  // the UI closed: what it sent stays
     // What the plug-in holds is the edited preset as the plug-in loads it from text.
     const std::string after = instance.SaveState();

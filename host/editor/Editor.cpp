@@ -1,9 +1,10 @@
+#include "editor/Editor.h"
+
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "editor/DefaultAudioOutput.h"
-#include "editor/Editor.h"
+#include "editor/EditorSession.h"
 #include "editor/EditorWindow.h"
 #include "editor/RealTimeClock.h"
 #include "platform/Utf8Path.h"
@@ -36,21 +37,23 @@ std::string PresetName(const PresetAddress& source, const PresetAddress& target)
 int RunEditor(const VeltraneModule& module, const Options& options) {
   const EffectInstance instance = LoadPresetInstance(module, options.source);
   std::unique_ptr<StreamPlayer> player;
-  if (!options.play.empty()) {
-    player = std::make_unique<StreamPlayer>(instance, options.play, options.record);
-    std::string whyNot;
-    std::unique_ptr<AudioOutput> output =
-        OpenDefaultAudioOutput(player->channels(), player->sampleRate(), whyNot);
-    if (output == nullptr) {
-      std::fprintf(stderr, "veltrane-host: %s; %s plays silently, at the pace of real time\n", whyNot.c_str(),
-                   options.play.c_str());
-      output = std::make_unique<RealTimeClock>(player->sampleRate());
-    }
-    player->Start(std::move(output));
-  }
-  {
-    EditorWindow window(instance, options.target, PresetName(options.source, options.target), player.get(),
+  if (!options.play.empty()) player = std::make_unique<StreamPlayer>(instance, options.play, options.record);
+  EditorSession session(instance, options.target, PresetName(options.source, options.target), player.get(),
                         FileName(options.play));
+  {
+    // The window first: without a display nothing plays.
+    EditorWindow window(session);
+    if (player != nullptr) {
+      std::string whyNot;
+      std::unique_ptr<AudioOutput> output =
+          OpenDefaultAudioOutput(player->channels(), player->sampleRate(), whyNot);
+      if (output == nullptr) {
+        std::fprintf(stderr, "veltrane-host: %s; %s plays silently, at the pace of real time\n",
+                     whyNot.c_str(), options.play.c_str());
+        output = std::make_unique<RealTimeClock>(player->sampleRate());
+      }
+      player->Start(std::move(output));
+    }
     window.Run();
   }
   // The settings window is gone; the stream stops before the instance is freed.
