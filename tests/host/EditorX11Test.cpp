@@ -220,7 +220,8 @@ bool SaveWithCtrlS(const HostProcess& host, const Editor& editor) {
   return StatusHas(host, editor, "| saved");
 }
 
-// Answers the question the editor asks before closing, with a click on the button of that name.
+// Answers the box the editor shows (the question before closing, a failed save) with a click on
+// the button of that name.
 bool Answer(const HostProcess& host, const Editor& editor, const std::string& button) {
   const Screen& screen = editor.screen;
   Window box = 0;
@@ -401,6 +402,23 @@ TEST_F(Edit, ClosingWithUnsavedChangesAsksFirst) {
       EXPECT_THAT(ReadBytes(saved), HasSubstr(PointCountText(3)));
     }
   }
+}
+
+// A save that fails says so in a box of its own, and the editor stays as it was.
+TEST_F(Edit, ASaveThatFailsSaysSoAndKeepsTheEditorOpen) {
+  const std::string saved = folder / "missing-folder/p.xml";
+  HostProcess host({"edit", Preset("identity"), "--out", saved});
+  const Screen screen;
+  const Editor editor = FindEditor(host, screen, title);
+  ASSERT_NE(editor.window, 0u) << host.Wait(0).errors;
+  editor.PressCtrlS();
+  ASSERT_TRUE(Answer(host, editor, "OK"));
+  EXPECT_EQ(editor.StatusLine(), "2 points | 0 changes");
+  EXPECT_TRUE(host.Running());
+  editor.AskToClose();
+  const HostResult result = host.Wait(kPatienceMs);
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_FALSE(std::filesystem::exists(saved));
 }
 
 Audio TwoTones(std::size_t frames) {
