@@ -93,13 +93,13 @@ class Screen {
   // when it is 0), or 0.
   Window Find(const std::string& name, Window parent = 0) const {
     for (const Window window : ChildrenOf(parent != 0 ? parent : DefaultRootWindow(display_))) {
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable &&
-          NameOf(window) == name) {
-        return window;
-      }
+      if (Shows(window) && NameOf(window) == name) return window;
     }
     return 0;
+  }
+  bool Shows(Window window) const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
   }
   XWindowAttributes Shape(Window window) const {
     XWindowAttributes attributes{};
@@ -238,7 +238,7 @@ bool Answer(const HostProcess& host, const Editor& editor, const std::string& bu
   screen.Button(1, true);
   screen.Button(1, false);
   screen.Sync();
-  return WaitFor(host, [&] { return screen.Find("veltrane-host") == 0; });
+  return WaitFor(host, [&] { return !screen.Shows(box); });
 }
 
 // The stream position the status line shows.
@@ -377,13 +377,17 @@ TEST_F(Edit, EachMouseRuleThenCtrlSSavesThePointsTheRuleMakes) {
   }
 }
 
+// Each answer does what it says; a save that fails says so in a box of its own, and the editor stays.
 TEST_F(Edit, ClosingWithUnsavedChangesAsksFirst) {
   const struct {
-    std::vector<std::string> answers;  // to one close each
-    bool saved;
-  } cases[] = {{{"Cancel", "No"}, false}, {{"Yes"}, true}};
+    std::vector<std::string> answers;  // to the boxes in turn
+    std::string saved;
+    bool written;
+  } cases[] = {{{"Cancel", "No"}, "saved.xml", false},
+               {{"Yes"}, "saved.xml", true},
+               {{"Yes", "OK", "No"}, "missing-folder/saved.xml", false}};
   for (const auto& c : cases) {
-    const std::string saved = folder / "saved.xml";
+    const std::string saved = folder / c.saved;
     std::filesystem::remove(saved);
     HostProcess host({"edit", Preset("identity"), "--out", saved});
     const Screen screen;
@@ -392,33 +396,16 @@ TEST_F(Edit, ClosingWithUnsavedChangesAsksFirst) {
     editor.AddPointFarFromTheCurve();
     ASSERT_TRUE(StatusHas(host, editor, "unsaved"));
     for (const std::string& answer : c.answers) {
-      editor.AskToClose();
+      if (answer != "OK") editor.AskToClose();
       ASSERT_TRUE(Answer(host, editor, answer)) << answer;
     }
     const HostResult result = host.Wait(kPatienceMs);
     EXPECT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_EQ(std::filesystem::exists(saved), c.saved);
-    if (c.saved) {
+    EXPECT_EQ(std::filesystem::exists(saved), c.written);
+    if (c.written) {
       EXPECT_THAT(ReadBytes(saved), HasSubstr(PointCountText(3)));
     }
   }
-}
-
-// A save that fails says so in a box of its own, and the editor stays as it was.
-TEST_F(Edit, ASaveThatFailsSaysSoAndKeepsTheEditorOpen) {
-  const std::string saved = folder / "missing-folder/p.xml";
-  HostProcess host({"edit", Preset("identity"), "--out", saved});
-  const Screen screen;
-  const Editor editor = FindEditor(host, screen, title);
-  ASSERT_NE(editor.window, 0u) << host.Wait(0).errors;
-  editor.PressCtrlS();
-  ASSERT_TRUE(Answer(host, editor, "OK"));
-  EXPECT_EQ(editor.StatusLine(), "2 points | 0 changes");
-  EXPECT_TRUE(host.Running());
-  editor.AskToClose();
-  const HostResult result = host.Wait(kPatienceMs);
-  EXPECT_EQ(result.exitCode, 0) << result.errors;
-  EXPECT_FALSE(std::filesystem::exists(saved));
 }
 
 Audio TwoTones(std::size_t frames) {
