@@ -119,11 +119,11 @@ void EditorWindow::Native::Build() {
 
   ACCEL save = {FCONTROL | FVIRTKEY, 'S', kSaveCommand};
   accelerators_ = CreateAcceleratorTableW(&save, 1);
-  UpdateStatus();
   if (session_.playing()) SetTimer(window_, kStatusTimer, kStatusMilliseconds, nullptr);
 }
 
 void EditorWindow::Native::Run() {
+  UpdateStatus();  // the player may have started since the window was built
   ShowWindow(settings_, SW_SHOW);
   ShowWindow(window_, SW_SHOW);
   MSG message;

@@ -141,10 +141,10 @@ void EditorWindow::Native::Build() {
   for (const unsigned ignored : kIgnoredModifiers) {
     XGrabKey(display_, s, ControlMask | ignored, window_, True, GrabModeAsync, GrabModeAsync);
   }
-  UpdateStatus();
 }
 
 void EditorWindow::Native::Run() {
+  UpdateStatus();  // the player may have started since the window was built
   XMapWindow(display_, settings_);
   XMapWindow(display_, status_);
   XMapWindow(display_, window_);
