@@ -42,7 +42,7 @@ int RunEditor(const VeltraneModule& module, const Options& options) {
                         FileName(options.play));
   {
     // The window first: without a display nothing plays.
-    EditorWindow window(session);
+    const std::unique_ptr<EditorWindow> window = EditorWindow::Open(session);
     if (player != nullptr) {
       std::string whyNot;
       std::unique_ptr<AudioOutput> output =
@@ -54,7 +54,7 @@ int RunEditor(const VeltraneModule& module, const Options& options) {
       }
       player->Start(std::move(output));
     }
-    window.Run();
+    window->Run();
   }
   // The settings window is gone; the stream stops before the instance is freed.
   if (player != nullptr) {

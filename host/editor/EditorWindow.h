@@ -11,20 +11,14 @@ namespace veltrane::host {
 // changes asks first. Runs on the thread that made it (the instance's main thread).
 class EditorWindow {
  public:
-  // Builds the window, not yet shown. Throws UsageError when there is no display to show it on,
-  // std::runtime_error naming what else failed.
-  explicit EditorWindow(EditorSession& session);
+  // The platform's window, built and not yet shown. Throws UsageError when there is no display to
+  // show it on, std::runtime_error naming what else failed.
+  static std::unique_ptr<EditorWindow> Open(EditorSession& session);
   // Destroys the settings window first: it must not outlive the instance's Free.
-  ~EditorWindow();
-  EditorWindow(const EditorWindow&) = delete;
-  EditorWindow& operator=(const EditorWindow&) = delete;
+  virtual ~EditorWindow() = default;
 
   // Shows the window and serves it until it is closed; rethrows what failed in it.
-  void Run();
-
- private:
-  class Native;
-  std::unique_ptr<Native> native_;
+  virtual void Run() = 0;
 };
 
 }  // namespace veltrane::host

@@ -35,11 +35,13 @@ void RegisterEditorClass(WNDPROC procedure) {
 
 }  // namespace
 
-class EditorWindow::Native {
+class EditorWindowWin final : public EditorWindow {
  public:
-  explicit Native(EditorSession& session);
-  ~Native() { Release(); }
-  void Run();
+  explicit EditorWindowWin(EditorSession& session);
+  ~EditorWindowWin() override { Release(); }
+  EditorWindowWin(const EditorWindowWin&) = delete;
+  EditorWindowWin& operator=(const EditorWindowWin&) = delete;
+  void Run() override;
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -58,11 +60,7 @@ class EditorWindow::Native {
   std::exception_ptr error_;
 };
 
-EditorWindow::EditorWindow(EditorSession& session) : native_(std::make_unique<Native>(session)) {}
-EditorWindow::~EditorWindow() = default;
-void EditorWindow::Run() { native_->Run(); }
-
-EditorWindow::Native::Native(EditorSession& session) : session_(session) {
+EditorWindowWin::EditorWindowWin(EditorSession& session) : session_(session) {
   // A half-built window goes at once: the settings window must not outlive the instance's Free.
   try {
     Build();
@@ -72,15 +70,15 @@ EditorWindow::Native::Native(EditorSession& session) : session_(session) {
   }
 }
 
-void EditorWindow::Native::Release() noexcept {
+void EditorWindowWin::Release() noexcept {
   if (window_ != nullptr) DestroyWindow(window_);
   window_ = nullptr;
   if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
   accelerators_ = nullptr;
 }
 
-void EditorWindow::Native::Build() {
-  RegisterEditorClass(&EditorWindow::Native::Procedure);
+void EditorWindowWin::Build() {
+  RegisterEditorClass(&EditorWindowWin::Procedure);
   const std::wstring title = ToUtf16(session_.Title());
   window_ = CreateWindowExW(0, kClassName, title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 400, 300,
                             nullptr, nullptr, GetModuleHandleW(nullptr), this);
@@ -122,7 +120,7 @@ void EditorWindow::Native::Build() {
   if (session_.playing()) SetTimer(window_, kStatusTimer, kStatusMilliseconds, nullptr);
 }
 
-void EditorWindow::Native::Run() {
+void EditorWindowWin::Run() {
   UpdateStatus();  // the player may have started since the window was built
   ShowWindow(settings_, SW_SHOW);
   ShowWindow(window_, SW_SHOW);
@@ -136,12 +134,12 @@ void EditorWindow::Native::Run() {
   if (error_) std::rethrow_exception(error_);
 }
 
-LRESULT CALLBACK EditorWindow::Native::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK EditorWindowWin::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* editor = reinterpret_cast<Native*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* editor = reinterpret_cast<EditorWindowWin*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (editor == nullptr || editor->window_ == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   // No exception may leave a window procedure: it ends the window and is rethrown by Run.
   try {
@@ -153,7 +151,7 @@ LRESULT CALLBACK EditorWindow::Native::Procedure(HWND window, UINT message, WPAR
   }
 }
 
-LRESULT EditorWindow::Native::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT EditorWindowWin::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (wParam == kChangeNotice && reinterpret_cast<HWND>(lParam) == settings_) {
@@ -189,7 +187,7 @@ LRESULT EditorWindow::Native::Handle(UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-void EditorWindow::Native::OnClose() {
+void EditorWindowWin::OnClose() {
   if (session_.Unsaved()) {
     const std::wstring question = ToUtf16(session_.CloseQuestion());
     const int answer =
@@ -199,7 +197,7 @@ void EditorWindow::Native::OnClose() {
   DestroyWindow(window_);
 }
 
-bool EditorWindow::Native::Save() {
+bool EditorWindowWin::Save() {
   std::string whyNot;
   const bool saved = session_.Save(whyNot);
   if (!saved) MessageBoxW(window_, ToUtf16(whyNot).c_str(), kBoxTitle.c_str(), MB_OK | MB_ICONERROR);
@@ -207,6 +205,10 @@ bool EditorWindow::Native::Save() {
   return saved;
 }
 
-void EditorWindow::Native::UpdateStatus() { SetWindowTextW(status_, ToUtf16(session_.StatusLine()).c_str()); }
+void EditorWindowWin::UpdateStatus() { SetWindowTextW(status_, ToUtf16(session_.StatusLine()).c_str()); }
+
+std::unique_ptr<EditorWindow> EditorWindow::Open(EditorSession& session) {
+  return std::make_unique<EditorWindowWin>(session);
+}
 
 }  // namespace veltrane::host

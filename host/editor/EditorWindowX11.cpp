@@ -44,11 +44,13 @@ Display* OpenDisplay() {
 
 }  // namespace
 
-class EditorWindow::Native {
+class EditorWindowX11 final : public EditorWindow {
  public:
-  explicit Native(EditorSession& session);
-  ~Native() { Release(); }
-  void Run();
+  explicit EditorWindowX11(EditorSession& session);
+  ~EditorWindowX11() override { Release(); }
+  EditorWindowX11(const EditorWindowX11&) = delete;
+  EditorWindowX11& operator=(const EditorWindowX11&) = delete;
+  void Run() override;
 
  private:
   enum class Asking { Nothing, BeforeClosing, AfterFailedSave };
@@ -77,11 +79,7 @@ class EditorWindow::Native {
   bool closed_ = false;
 };
 
-EditorWindow::EditorWindow(EditorSession& session) : native_(std::make_unique<Native>(session)) {}
-EditorWindow::~EditorWindow() = default;
-void EditorWindow::Run() { native_->Run(); }
-
-EditorWindow::Native::Native(EditorSession& session) : session_(session), display_(OpenDisplay()) {
+EditorWindowX11::EditorWindowX11(EditorSession& session) : session_(session), display_(OpenDisplay()) {
   // A half-built window goes at once: the settings window must not outlive the instance's Free.
   try {
     Build();
@@ -91,7 +89,7 @@ EditorWindow::Native::Native(EditorSession& session) : session_(session), displa
   }
 }
 
-void EditorWindow::Native::Release() noexcept {
+void EditorWindowX11::Release() noexcept {
   if (display_ == nullptr) return;
   box_.reset();
   statusSurface_.reset();
@@ -103,7 +101,7 @@ void EditorWindow::Native::Release() noexcept {
   display_ = nullptr;
 }
 
-void EditorWindow::Native::Build() {
+void EditorWindowX11::Build() {
   const Window root = DefaultRootWindow(display_);
   window_ = x11::MakeWindow(display_, root, 0, 0, 400, 300);
   x11::NameWindow(display_, window_, session_.Title());
@@ -143,7 +141,7 @@ void EditorWindow::Native::Build() {
   }
 }
 
-void EditorWindow::Native::Run() {
+void EditorWindowX11::Run() {
   UpdateStatus();  // the player may have started since the window was built
   XMapWindow(display_, settings_);
   XMapWindow(display_, status_);
@@ -175,7 +173,7 @@ void EditorWindow::Native::Run() {
   }
 }
 
-void EditorWindow::Native::Handle(const XEvent& event) {
+void EditorWindowX11::Handle(const XEvent& event) {
   // Whatever the settings window reports counts, also while a box asks.
   if (event.type == ClientMessage && event.xclient.message_type == changeNotice_ &&
       event.xclient.format == 32 && static_cast<Window>(event.xclient.data.l[0]) == settings_) {
@@ -220,7 +218,7 @@ void EditorWindow::Native::Handle(const XEvent& event) {
   }
 }
 
-void EditorWindow::Native::Answered(int answer) {
+void EditorWindowX11::Answered(int answer) {
   const Asking asked = asking_;
   box_.reset();
   asking_ = Asking::Nothing;
@@ -228,7 +226,7 @@ void EditorWindow::Native::Answered(int answer) {
   if (asked == Asking::BeforeClosing && (answer == 1 || (answer == 0 && Save()))) closed_ = true;
 }
 
-void EditorWindow::Native::OnClose() {
+void EditorWindowX11::OnClose() {
   if (!session_.Unsaved()) {
     closed_ = true;
     return;
@@ -238,7 +236,7 @@ void EditorWindow::Native::OnClose() {
   asking_ = Asking::BeforeClosing;
 }
 
-bool EditorWindow::Native::Save() {
+bool EditorWindowX11::Save() {
   std::string whyNot;
   const bool saved = session_.Save(whyNot);
   UpdateStatus();
@@ -249,7 +247,7 @@ bool EditorWindow::Native::Save() {
   return saved;
 }
 
-void EditorWindow::Native::UpdateStatus() {
+void EditorWindowX11::UpdateStatus() {
   std::string text = session_.StatusLine();
   if (text == statusText_) return;
   statusText_ = std::move(text);
@@ -258,12 +256,16 @@ void EditorWindow::Native::UpdateStatus() {
   DrawStatus();
 }
 
-void EditorWindow::Native::DrawStatus() {
+void EditorWindowX11::DrawStatus() {
   const x11::Context cr = x11::TextContext(statusSurface_.get());
   cairo_set_source_rgb(cr.get(), x11::kFace, x11::kFace, x11::kFace);
   cairo_paint(cr.get());
   x11::DrawText(cr.get(), kStatusMargin, kStatusMargin, width_ - 2 * kStatusMargin, statusText_);
   cairo_surface_flush(statusSurface_.get());
+}
+
+std::unique_ptr<EditorWindow> EditorWindow::Open(EditorSession& session) {
+  return std::make_unique<EditorWindowX11>(session);
 }
 
 }  // namespace veltrane::host
