@@ -61,22 +61,8 @@ class CoherentRemap {
   AlignedBuffer<std::int32_t> peakBin_;
   AlignedBuffer<std::int32_t> troughBins_;
   std::int32_t* regionStart_ = nullptr;  // within troughBins_
-  enum Lane {
-    kRe,
-    kIm,
-    kHeldRe,
-    kHeldIm,
-    kSlopeRe,
-    kSlopeIm,
-    kFrom,
-    kTo,
-    kShift,
-    kTarget,
-    kTurnRe,
-    kTurnIm,
-    kLanes
-  };
-  std::array<AlignedBuffer<float>, kLanes> lanes_;  // per peak: CoherentLanes
+  enum Lane { kRe, kIm, kFrom, kTo, kHeldRe, kHeldIm, kShift, kTurnRe, kTurnIm, kLanes };
+  std::array<AlignedBuffer<float>, kLanes> lanes_;  // per peak: CoherentPeaks
   int peakCount_ = 0;
   AlignedBuffer<float> power_;
   AlignedBuffer<float> strongest_;
