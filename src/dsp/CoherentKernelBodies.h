@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 #include "dsp/FastTrig.h"
 #include "dsp/FrameKernels.h"
@@ -156,8 +157,9 @@ struct CoherentKernelBodies {
     L::Store(p.turnIm + n, L::And(moved, ti));
   }
 
-  // Y = U × gain √P / S where S > 0, else 0 (whatever U holds there), interleaved; `bins` of them.
-  static void Output(const float* P, const float* S, const float* U, float gain, float* Y,
+  // Y = U × gain √P / S where S > 0, else 0 (whatever U holds there), interleaved; `bins` of them, into
+  // Y and held alike.
+  static void Output(const float* P, const float* S, const float* U, float gain, float* Y, float* held,
                      int bins) noexcept {
     using V = typename Lanes::V;
     const V g = Lanes::Broadcast(gain);
@@ -175,16 +177,19 @@ struct CoherentKernelBodies {
       V maskLow;
       V maskHigh;
       Lanes::Duplicate(mask, maskLow, maskHigh);
-      Lanes::Store(Y + 2 * b, Lanes::And(maskLow, Lanes::Mul(Lanes::Load(U + 2 * b), low)));
-      Lanes::Store(Y + 2 * b + Lanes::kWidth,
-                   Lanes::And(maskHigh, Lanes::Mul(Lanes::Load(U + 2 * b + Lanes::kWidth), high)));
+      const V y[2] = {Lanes::And(maskLow, Lanes::Mul(Lanes::Load(U + 2 * b), low)),
+                      Lanes::And(maskHigh, Lanes::Mul(Lanes::Load(U + 2 * b + Lanes::kWidth), high))};
+      for (float* out : {Y + 2 * b, held + 2 * b}) {
+        Lanes::Store(out, y[0]);
+        Lanes::Store(out + Lanes::kWidth, y[1]);
+      }
     }
     using L = LanesScalar<Lanes>;
     for (; b < bins; ++b) {
       const float mask = L::Greater(S[b], 0.0f);
       const float scale = L::Div(L::Mul(gain, L::Sqrt(P[b])), L::Max(S[b], 1e-38f));
-      Y[2 * b] = L::And(mask, L::Mul(U[2 * b], scale));
-      Y[2 * b + 1] = L::And(mask, L::Mul(U[2 * b + 1], scale));
+      Y[2 * b] = held[2 * b] = L::And(mask, L::Mul(U[2 * b], scale));
+      Y[2 * b + 1] = held[2 * b + 1] = L::And(mask, L::Mul(U[2 * b + 1], scale));
     }
   }
 

@@ -101,10 +101,8 @@ void CoherentRemap::Restart() noexcept {
   }
 }
 
-void CoherentRemap::Remap(int channel, const float* spectrum, float* output, const ForwardMap& map) noexcept {
-  // A copy with room past its end for the region kernel, kept as the channel's last input after.
-  float* input = input_.data();
-  std::copy_n(spectrum, 2 * binCount_, input);
+void CoherentRemap::Remap(int channel, float* output, const ForwardMap& map) noexcept {
+  const float* input = input_.data();
   float* M = magnitudes_.data() + kKernelBlock;
   const int blocks = binCount_ / kKernelBlock;
   const int tail = blocks * kKernelBlock;
@@ -123,10 +121,10 @@ void CoherentRemap::Remap(int channel, const float* spectrum, float* output, con
   PlacePeaks(input, previousInput, previousOutput, fresh, map);
   MovePeaks(input, M);
 
-  // Each output bin: the strongest contribution's phase with the power of all of them.
+  // Each output bin: the strongest contribution's phase with the power of all of them; kept as the
+  // channel's last output too.
   kernels_->coherentOutput(power_.data(), strongest_.data(), strongestValue_.data(), gain_, output,
-                           binCount_);
-  std::copy_n(output, 2 * binCount_, previousOutput);
+                           previousOutput, binCount_);
   std::swap(input_, previousInput_[channel]);
 }
 
