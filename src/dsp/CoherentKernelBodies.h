@@ -230,43 +230,50 @@ struct CoherentKernelBodies {
     float* __restrict U = m.U;
     const int firstBin = m.firstBin;
     const int lastBin = m.lastBin;
-    // Every kStride-th region in a pass: a region's stores mostly reach the next one's bins, whose loads
-    // would wait for them to land, while the regions of a pass lie apart and are added independently.
+    // Regions a few at a time, every kStride-th of them in a pass: a region's stores mostly reach the
+    // next one's bins, whose loads would wait for them to land, while the regions of a pass lie apart
+    // and are added independently; a group's bins stay in the cache for its passes.
     constexpr int kStride = 8;
-    for (int pass = 0; pass < kStride; ++pass)
-      for (int n = pass; n < m.count; n += kStride) {
-        const float tr = m.turnRe[n];
-        const float ti = m.turnIm[n];
-        if (tr == 0.0f && ti == 0.0f) continue;
-        const auto shift = static_cast<int>(m.shift[n]);
-        // The region's bins whose targets are output bins.
-        const int first = std::max(m.start[n], firstBin - shift);
-        const int end = std::min(m.start[n + 1], lastBin - shift);
-        if (first >= end) continue;
-        // x × (tr + i ti) on interleaved lanes: x tr + (x with its pairs swapped) (-ti, ti).
-        const V turnRe = Lanes::Broadcast(tr);
-        const V turnIm = Lanes::Xor(Lanes::Broadcast(ti), negateReal);
-        for (int j = first; j < end; j += kWidth) {
-          const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
-          const V magnitude = Lanes::And(live, Lanes::Load(M + j));
-          const V xLow = Lanes::Load(X + 2 * j);
-          const V xHigh = Lanes::Load(X + 2 * j + kWidth);
-          const V vLow = Lanes::Add(Lanes::Mul(xLow, turnRe), Lanes::Mul(Lanes::SwapPairs(xLow), turnIm));
-          const V vHigh = Lanes::Add(Lanes::Mul(xHigh, turnRe), Lanes::Mul(Lanes::SwapPairs(xHigh), turnIm));
-          float* p = P + j + shift;
-          float* s = S + j + shift;
-          float* u = U + 2 * (j + shift);
-          const V strongest = Lanes::Load(s);
-          const V stronger = Lanes::Greater(magnitude, strongest);
-          V strongerLow;
-          V strongerHigh;
-          Lanes::Duplicate(stronger, strongerLow, strongerHigh);
-          Lanes::Store(p, Lanes::Add(Lanes::Load(p), Lanes::Mul(magnitude, magnitude)));
-          Lanes::Store(s, Lanes::Select(stronger, magnitude, strongest));
-          Lanes::Store(u, Lanes::Select(strongerLow, vLow, Lanes::Load(u)));
-          Lanes::Store(u + kWidth, Lanes::Select(strongerHigh, vHigh, Lanes::Load(u + kWidth)));
+    constexpr int kGroup = 8 * kStride;
+    for (int group = 0; group < m.count; group += kGroup) {
+      const int groupEnd = std::min(group + kGroup, m.count);
+      for (int pass = group; pass < group + kStride; ++pass) {
+        for (int n = pass; n < groupEnd; n += kStride) {
+          const float tr = m.turnRe[n];
+          const float ti = m.turnIm[n];
+          if (tr == 0.0f && ti == 0.0f) continue;
+          const auto shift = static_cast<int>(m.shift[n]);
+          // The region's bins whose targets are output bins.
+          const int first = std::max(m.start[n], firstBin - shift);
+          const int end = std::min(m.start[n + 1], lastBin - shift);
+          if (first >= end) continue;
+          // x × (tr + i ti) on interleaved lanes: x tr + (x with its pairs swapped) (-ti, ti).
+          const V turnRe = Lanes::Broadcast(tr);
+          const V turnIm = Lanes::Xor(Lanes::Broadcast(ti), negateReal);
+          for (int j = first; j < end; j += kWidth) {
+            const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
+            const V magnitude = Lanes::And(live, Lanes::Load(M + j));
+            const V xLow = Lanes::Load(X + 2 * j);
+            const V xHigh = Lanes::Load(X + 2 * j + kWidth);
+            const V vLow = Lanes::Add(Lanes::Mul(xLow, turnRe), Lanes::Mul(Lanes::SwapPairs(xLow), turnIm));
+            const V vHigh =
+                Lanes::Add(Lanes::Mul(xHigh, turnRe), Lanes::Mul(Lanes::SwapPairs(xHigh), turnIm));
+            float* p = P + j + shift;
+            float* s = S + j + shift;
+            float* u = U + 2 * (j + shift);
+            const V strongest = Lanes::Load(s);
+            const V stronger = Lanes::Greater(magnitude, strongest);
+            V strongerLow;
+            V strongerHigh;
+            Lanes::Duplicate(stronger, strongerLow, strongerHigh);
+            Lanes::Store(p, Lanes::Add(Lanes::Load(p), Lanes::Mul(magnitude, magnitude)));
+            Lanes::Store(s, Lanes::Select(stronger, magnitude, strongest));
+            Lanes::Store(u, Lanes::Select(strongerLow, vLow, Lanes::Load(u)));
+            Lanes::Store(u + kWidth, Lanes::Select(strongerHigh, vHigh, Lanes::Load(u + kWidth)));
+          }
         }
       }
+    }
   }
 
   // In three passes, whose chains of dependent steps are short enough for the peaks' to overlap.

@@ -98,9 +98,9 @@ struct CoherentPeaks {
 // the input bins [start[n], start[n + 1]) of X and M, of which those whose targets lie in
 // [firstBin, lastBin) move by shift[n] bins, turned by (turnRe[n], turnIm[n]); a region turned by 0 does
 // not move. Into P (power), S (strongest magnitude) and U (its turned value, interleaved), which hold
-// zeros where nothing has landed; the regions are taken every eighth in a pass (0, 8, 16, ..., then 1,
-// 9, ...), and of equal magnitudes on a bin the first so taken is kept. Every array reaches
-// kKernelBlock bins past its last one.
+// zeros where nothing has landed; the regions are taken 64 at a time, every eighth of them in a pass
+// (0, 8, ..., 56, then 1, 9, ..., 57, and so on, then 64, 72, ...), and of equal magnitudes on a bin
+// the first so taken is kept. Every array reaches kKernelBlock bins past its last one.
 struct CoherentMoves {
   int count = 0;
   const std::int32_t* start = nullptr;
