@@ -158,8 +158,8 @@ struct CoherentKernelBodies {
   }
 
   // Y = U × gain √P / S where S > 0, else 0 (whatever U holds there), interleaved; `bins` of them, into
-  // Y and held alike.
-  static void Output(const float* P, const float* S, const float* U, float gain, float* Y, float* held,
+  // Y and held alike; P and S left zero for the next frame, while they are in the cache.
+  static void Output(float* P, float* S, const float* U, float gain, float* Y, float* held,
                      int bins) noexcept {
     using V = typename Lanes::V;
     const V g = Lanes::Broadcast(gain);
@@ -169,6 +169,8 @@ struct CoherentKernelBodies {
     for (; b + Lanes::kWidth <= bins; b += Lanes::kWidth) {
       const V strongest = Lanes::Load(S + b);
       const V ratio = Lanes::Div(Lanes::Mul(g, Lanes::Sqrt(Lanes::Load(P + b))), Lanes::Max(strongest, tiny));
+      Lanes::Store(P + b, zero);
+      Lanes::Store(S + b, zero);
       const V scale = Lanes::And(Lanes::Greater(strongest, zero), ratio);
       V low;
       V high;
@@ -190,6 +192,7 @@ struct CoherentKernelBodies {
       const float scale = L::Div(L::Mul(gain, L::Sqrt(P[b])), L::Max(S[b], 1e-38f));
       Y[2 * b] = held[2 * b] = L::And(mask, L::Mul(U[2 * b], scale));
       Y[2 * b + 1] = held[2 * b + 1] = L::And(mask, L::Mul(U[2 * b + 1], scale));
+      P[b] = S[b] = 0.0f;
     }
   }
 

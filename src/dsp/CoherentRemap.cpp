@@ -1,6 +1,5 @@
 #include "dsp/CoherentRemap.h"
 
-#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -68,8 +67,11 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
   peakBin_.Resize(bins + 1);
   troughBins_.Resize(bins + 2);
   for (auto& lane : lanes_) lane.Resize(bins);
+  // Zeros between frames: the output pass leaves them so.
   power_.Resize(padded);
   strongest_.Resize(padded);
+  power_.Clear();
+  strongest_.Clear();
   strongestValue_.Resize(2 * padded);
   strongestValue_.Clear();  // read only where a bin received something, but always a number
   Restart();
@@ -184,8 +186,6 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
 
 // Every peak's region, turned and shifted, into the output bins: power added, the strongest kept.
 void CoherentRemap::MovePeaks(const float* X, const float* M) noexcept {
-  std::fill_n(power_.data(), binCount_, 0.0f);
-  std::fill_n(strongest_.data(), binCount_, 0.0f);
   kernels_->coherentMoves(CoherentMoves{.count = peakCount_,
                                         .start = regionStart_,
                                         .shift = lanes_[kShift].data(),

@@ -141,8 +141,8 @@ struct FrameKernels {
   // The coherent remap's regions into the bins they land on: power added, the strongest kept.
   void (*coherentMoves)(const CoherentMoves& moves) noexcept;
   // The coherent output from what each bin received, into Y and held alike: Y = U × gain √P / S where
-  // S > 0, else 0.
-  void (*coherentOutput)(const float* P, const float* S, const float* U, float gain, float* Y, float* held,
+  // S > 0, else 0. P and S are left zero.
+  void (*coherentOutput)(float* P, float* S, const float* U, float gain, float* Y, float* held,
                          int bins) noexcept;
 };
 
