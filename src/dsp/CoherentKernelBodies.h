@@ -106,7 +106,7 @@ struct CoherentKernelBodies {
     const V rounded = L::And(mapped, L::Truncate(L::Add(distance, half)));
     const V landing = L::Add(bin, rounded);
     const V moved = L::And(mapped, L::And(L::GreaterEqual(landing, lowest), L::Less(landing, highest)));
-    L::Store(p.shift + n, L::And(moved, rounded));
+    L::Store(p.shift + n, L::Select(moved, rounded, L::Broadcast(kNotMoved)));
     L::Store(p.to + n, L::Select(moved, out, L::Broadcast(-1.0f)));
     // Not moved: the target is bin 0, which is never one, and its output is not used.
     alignas(32) std::int32_t target[L::kWidth];
@@ -149,7 +149,7 @@ struct CoherentKernelBodies {
     if (!L::All(carried)) {
       V freshRe;
       V freshIm;
-      FreshTurnsOf<L>(p, L::LoadWhole(p.bin + n), L::Load(p.shift + n), freshRe, freshIm);
+      FreshTurnsOf<L>(p, L::LoadWhole(p.bin + n), L::And(moved, L::Load(p.shift + n)), freshRe, freshIm);
       tr = L::Select(carried, tr, freshRe);
       ti = L::Select(carried, ti, freshIm);
     }
@@ -242,17 +242,14 @@ struct CoherentKernelBodies {
       const int groupEnd = std::min(group + kGroup, m.count);
       for (int pass = group; pass < group + kStride; ++pass) {
         for (int n = pass; n < groupEnd; n += kStride) {
-          const float tr = m.turnRe[n];
-          const float ti = m.turnIm[n];
-          if (tr == 0.0f && ti == 0.0f) continue;
           const auto shift = static_cast<int>(m.shift[n]);
           // The region's bins whose targets are output bins.
           const int first = std::max(m.start[n], firstBin - shift);
           const int end = std::min(m.start[n + 1], lastBin - shift);
           if (first >= end) continue;
           // x × (tr + i ti) on interleaved lanes: x tr + (x with its pairs swapped) (-ti, ti).
-          const V turnRe = Lanes::Broadcast(tr);
-          const V turnIm = Lanes::Xor(Lanes::Broadcast(ti), negateReal);
+          const V turnRe = Lanes::Broadcast(m.turnRe[n]);
+          const V turnIm = Lanes::Xor(Lanes::Broadcast(m.turnIm[n]), negateReal);
           for (int j = first; j < end; j += kWidth) {
             const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
             const V magnitude = Lanes::And(live, Lanes::Load(M + j));

@@ -89,18 +89,18 @@ struct CoherentPeaks {
   float* to = nullptr;
   float* heldRe = nullptr;
   float* heldIm = nullptr;
-  float* shift = nullptr;   // output bin minus input bin, 0 where it is not moved
+  float* shift = nullptr;   // output bin minus input bin, kNotMoved where it is not moved
   float* turnRe = nullptr;  // the unit factor that turns it; 0 where it is not moved
   float* turnIm = nullptr;
 };
 
 // The coherent remap's peak regions on their way to the output bins (CoherentRemap.h). Region n is
 // the input bins [start[n], start[n + 1]) of X and M, of which those whose targets lie in
-// [firstBin, lastBin) move by shift[n] bins, turned by (turnRe[n], turnIm[n]); a region turned by 0 does
-// not move. Into P (power), S (strongest magnitude) and U (its turned value, interleaved), which hold
-// zeros where nothing has landed; the regions are taken 64 at a time, every eighth of them in a pass
-// (0, 8, ..., 56, then 1, 9, ..., 57, and so on, then 64, 72, ...), and of equal magnitudes on a bin
-// the first so taken is kept. Every array reaches kKernelBlock bins past its last one.
+// [firstBin, lastBin) move by shift[n] bins, turned by (turnRe[n], turnIm[n]); a region shifted by
+// kNotMoved lands nowhere. Into P (power), S (strongest magnitude) and U (its turned value, interleaved),
+// which hold zeros where nothing has landed; the regions are taken 64 at a time, every eighth of them in a
+// pass (0, 8, ..., 56, then 1, 9, ..., 57, and so on, then 64, 72, ...), and of equal magnitudes on a bin the
+// first so taken is kept. Every array reaches kKernelBlock bins past its last one.
 struct CoherentMoves {
   int count = 0;
   const std::int32_t* start = nullptr;
@@ -115,6 +115,9 @@ struct CoherentMoves {
   float* S = nullptr;
   float* U = nullptr;
 };
+
+// The coherent peaks' shift where one is not moved: beyond every bin, so that its region lands nowhere.
+inline constexpr float kNotMoved = -16777216.0f;
 
 // Bins a kernel handles at a time.
 inline constexpr int kKernelBlock = 8;

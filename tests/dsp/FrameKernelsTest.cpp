@@ -122,10 +122,10 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
   std::vector<float> turnRe(count);
   std::vector<float> turnIm(count);
   for (int n = 0; n < count; ++n) {
-    shift[n] = static_cast<float>(static_cast<int>(random() % 25) - 12);
+    shift[n] = n % 7 == 3 ? kNotMoved : static_cast<float>(static_cast<int>(random() % 25) - 12);
     const float angle = value(random);
-    turnRe[n] = n % 7 == 3 ? 0.0f : std::cos(angle);
-    turnIm[n] = n % 7 == 3 ? 0.0f : std::sin(angle);
+    turnRe[n] = std::cos(angle);
+    turnIm[n] = std::sin(angle);
   }
   std::vector<float> P(kBins, 0.0f);
   std::vector<float> S(kBins, 0.0f);
@@ -138,7 +138,7 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
     }
   }
   for (const int n : order) {
-    if (turnRe[n] == 0.0f && turnIm[n] == 0.0f) continue;
+    if (shift[n] == kNotMoved) continue;
     const auto by = static_cast<int>(shift[n]);
     for (int j = std::max(start[n], kFirstBin - by); j < std::min(start[n + 1], kLastBin - by); ++j) {
       const int b = j + by;
