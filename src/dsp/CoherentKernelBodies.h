@@ -86,7 +86,7 @@ struct CoherentKernelBodies {
     deviation = L::Sub(deviation, L::Nearest(deviation));
     L::Store(p.re + n, re);
     L::Store(p.im + n, im);
-    L::Store(p.from + n, L::Add(bin, L::Div(deviation, perHop)));
+    L::Store(p.from + n, L::Add(bin, L::Mul(deviation, L::Broadcast(p.hopsPerFrame))));
   }
 
   // A peak is moved where the curve maps its frequency to an output bin, by the nearest whole number of

@@ -172,6 +172,7 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
                                         .lowest = static_cast<float>(firstBin_),
                                         .highest = static_cast<float>(binCount_ - 1),
                                         .perHop = framesPerHop_,
+                                        .hopsPerFrame = 1.0f / framesPerHop_,
                                         .fresh = fresh,
                                         .re = lanes_[kRe].data(),
                                         .im = lanes_[kIm].data(),

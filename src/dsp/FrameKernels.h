@@ -80,7 +80,9 @@ struct CoherentPeaks {
   float lowest = 0.0f;
   float highest = 0.0f;
   float perHop = 0.0f;  // hopSize / fftLength
-  bool fresh = false;   // the frame starts afresh
+  // 1 / perHop: with hops and frames of powers of two, a product by it is the exact quotient.
+  float hopsPerFrame = 0.0f;
+  bool fresh = false;  // the frame starts afresh
   // Per peak, on the way: X at the peak, its input frequency and output frequency in bins (negative
   // where it is not moved), the last output at its target.
   float* re = nullptr;
