@@ -44,9 +44,10 @@ struct CoherentKernelBodies {
   // across the peak, X[k + 1] × conj(X[k]) at the peak k (at the last bin, the same of the two below),
   // whose angle is -t / N turns: the frame's centre for a steady tone and the click's own time for a
   // click.
+  // Out of line: it is seldom needed, and the turns' own trigonometry then stays inline.
   template <class L>
-  static void FreshTurnsOf(const CoherentPeaks& p, typename L::V bin, typename L::V shift,
-                           typename L::V& turnRe, typename L::V& turnIm) noexcept {
+  [[gnu::noinline]] static void FreshTurnsOf(const CoherentPeaks& p, typename L::V bin, typename L::V shift,
+                                             typename L::V& turnRe, typename L::V& turnIm) noexcept {
     using V = typename L::V;
     const V above = L::Min(L::Add(bin, L::Broadcast(1.0f)), L::Broadcast(p.highest));
     alignas(32) std::int32_t aboveBin[L::kWidth];
@@ -168,19 +169,23 @@ struct CoherentKernelBodies {
     int b = 0;
     for (; b + Lanes::kWidth <= bins; b += Lanes::kWidth) {
       const V strongest = Lanes::Load(S + b);
-      const V ratio = Lanes::Div(Lanes::Mul(g, Lanes::Sqrt(Lanes::Load(P + b))), Lanes::Max(strongest, tiny));
-      Lanes::Store(P + b, zero);
-      Lanes::Store(S + b, zero);
-      const V scale = Lanes::And(Lanes::Greater(strongest, zero), ratio);
-      V low;
-      V high;
-      Lanes::Duplicate(scale, low, high);
-      const V mask = Lanes::Greater(strongest, zero);
-      V maskLow;
-      V maskHigh;
-      Lanes::Duplicate(mask, maskLow, maskHigh);
-      const V y[2] = {Lanes::And(maskLow, Lanes::Mul(Lanes::Load(U + 2 * b), low)),
-                      Lanes::And(maskHigh, Lanes::Mul(Lanes::Load(U + 2 * b + Lanes::kWidth), high))};
+      const V landed = Lanes::Greater(strongest, zero);
+      V y[2] = {zero, zero};
+      // Bins nothing reached (where the curve sends nothing) come in runs: zeros without a division.
+      if (Lanes::Any(landed)) {
+        const V ratio =
+            Lanes::Div(Lanes::Mul(g, Lanes::Sqrt(Lanes::Load(P + b))), Lanes::Max(strongest, tiny));
+        Lanes::Store(P + b, zero);
+        Lanes::Store(S + b, zero);
+        V low;
+        V high;
+        Lanes::Duplicate(Lanes::And(landed, ratio), low, high);
+        V landedLow;
+        V landedHigh;
+        Lanes::Duplicate(landed, landedLow, landedHigh);
+        y[0] = Lanes::And(landedLow, Lanes::Mul(Lanes::Load(U + 2 * b), low));
+        y[1] = Lanes::And(landedHigh, Lanes::Mul(Lanes::Load(U + 2 * b + Lanes::kWidth), high));
+      }
       for (float* out : {Y + 2 * b, held + 2 * b}) {
         Lanes::Store(out, y[0]);
         Lanes::Store(out + Lanes::kWidth, y[1]);
