@@ -160,8 +160,8 @@ struct CoherentKernelBodies {
 
   // Y = U × gain √P / S where S > 0, else 0 (whatever U holds there), interleaved; `bins` of them, into
   // Y and held alike; P and S left zero for the next frame, while they are in the cache.
-  static void Output(float* P, float* S, const float* U, float gain, float* Y, float* held,
-                     int bins) noexcept {
+  static void Output(float* P, float* S, const float* Ure, const float* Uim, float gain, float* Y,
+                     float* held, int bins) noexcept {
     using V = typename Lanes::V;
     const V g = Lanes::Broadcast(gain);
     const V zero = Lanes::Zero();
@@ -177,14 +177,9 @@ struct CoherentKernelBodies {
             Lanes::Div(Lanes::Mul(g, Lanes::Sqrt(Lanes::Load(P + b))), Lanes::Max(strongest, tiny));
         Lanes::Store(P + b, zero);
         Lanes::Store(S + b, zero);
-        V low;
-        V high;
-        Lanes::Duplicate(Lanes::And(landed, ratio), low, high);
-        V landedLow;
-        V landedHigh;
-        Lanes::Duplicate(landed, landedLow, landedHigh);
-        y[0] = Lanes::And(landedLow, Lanes::Mul(Lanes::Load(U + 2 * b), low));
-        y[1] = Lanes::And(landedHigh, Lanes::Mul(Lanes::Load(U + 2 * b + Lanes::kWidth), high));
+        const V scale = Lanes::And(landed, ratio);
+        Lanes::Interleave(Lanes::And(landed, Lanes::Mul(Lanes::Load(Ure + b), scale)),
+                          Lanes::And(landed, Lanes::Mul(Lanes::Load(Uim + b), scale)), y[0], y[1]);
       }
       for (float* out : {Y + 2 * b, held + 2 * b}) {
         Lanes::Store(out, y[0]);
@@ -194,11 +189,35 @@ struct CoherentKernelBodies {
     using L = LanesScalar<Lanes>;
     for (; b < bins; ++b) {
       const float mask = L::Greater(S[b], 0.0f);
-      const float scale = L::Div(L::Mul(gain, L::Sqrt(P[b])), L::Max(S[b], 1e-38f));
-      Y[2 * b] = held[2 * b] = L::And(mask, L::Mul(U[2 * b], scale));
-      Y[2 * b + 1] = held[2 * b + 1] = L::And(mask, L::Mul(U[2 * b + 1], scale));
+      const float scale = L::And(mask, L::Div(L::Mul(gain, L::Sqrt(P[b])), L::Max(S[b], 1e-38f)));
+      Y[2 * b] = held[2 * b] = L::And(mask, L::Mul(Ure[b], scale));
+      Y[2 * b + 1] = held[2 * b + 1] = L::And(mask, L::Mul(Uim[b], scale));
       P[b] = S[b] = 0.0f;
     }
+  }
+
+  // The magnitudes as the frame kernels' (the same roundings), the parts apart, the energy's partial
+  // sums.
+  static void Spectrum(const float* spectrum, float* M, float* re, float* im, float* energy,
+                       int blocks) noexcept {
+    using V = typename Lanes::V;
+    constexpr int kPerBlock = kKernelBlock / Lanes::kWidth;
+    V sums[kPerBlock];
+    for (int v = 0; v < kPerBlock; ++v) sums[v] = Lanes::Load(energy + v * Lanes::kWidth);
+    for (int k = 0; k < blocks * kKernelBlock; k += kKernelBlock) {
+      for (int v = 0; v < kPerBlock; ++v) {
+        const int bin = k + v * Lanes::kWidth;
+        V r;
+        V i;
+        Lanes::Deinterleave(spectrum + 2 * bin, r, i);
+        const V magnitude = Lanes::Sqrt(Lanes::Add(Lanes::Mul(r, r), Lanes::Mul(i, i)));
+        Lanes::Store(M + bin, magnitude);
+        Lanes::Store(re + bin, r);
+        Lanes::Store(im + bin, i);
+        sums[v] = Lanes::Add(sums[v], Lanes::Mul(magnitude, magnitude));
+      }
+    }
+    for (int v = 0; v < kPerBlock; ++v) Lanes::Store(energy + v * Lanes::kWidth, sums[v]);
   }
 
   // A peak rises from the bin below and does not rise to the one above; a trough the other way round.
@@ -226,16 +245,17 @@ struct CoherentKernelBodies {
     using V = typename Lanes::V;
     constexpr int kWidth = Lanes::kWidth;
     alignas(32) static constexpr float kLane[8] = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
-    alignas(32) static constexpr float kNegateReal[8] = {-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f};
     static_assert(kWidth <= 8);
     const V lane = Lanes::Load(kLane);
-    const V negateReal = Lanes::Load(kNegateReal);
+    const V sign = Lanes::Broadcast(-0.0f);
     // In locals, so that the stores below cannot be taken to change them.
-    const float* __restrict X = m.X;
+    const float* __restrict Xre = m.re;
+    const float* __restrict Xim = m.im;
     const float* __restrict M = m.M;
     float* __restrict P = m.P;
     float* __restrict S = m.S;
-    float* __restrict U = m.U;
+    float* __restrict Ure = m.Ure;
+    float* __restrict Uim = m.Uim;
     const int firstBin = m.firstBin;
     const int lastBin = m.lastBin;
     // Regions a few at a time, every kStride-th of them in a pass: a region's stores mostly reach the
@@ -252,29 +272,24 @@ struct CoherentKernelBodies {
           const int first = std::max(m.start[n], firstBin - shift);
           const int end = std::min(m.start[n + 1], lastBin - shift);
           if (first >= end) continue;
-          // x × (tr + i ti) on interleaved lanes: x tr + (x with its pairs swapped) (-ti, ti).
+          // x × (tr + i ti) = (re tr + im (-ti), im tr + re ti).
           const V turnRe = Lanes::Broadcast(m.turnRe[n]);
-          const V turnIm = Lanes::Xor(Lanes::Broadcast(m.turnIm[n]), negateReal);
+          const V turnIm = Lanes::Broadcast(m.turnIm[n]);
+          const V negativeIm = Lanes::Xor(turnIm, sign);
           for (int j = first; j < end; j += kWidth) {
             const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
             const V magnitude = Lanes::And(live, Lanes::Load(M + j));
-            const V xLow = Lanes::Load(X + 2 * j);
-            const V xHigh = Lanes::Load(X + 2 * j + kWidth);
-            const V vLow = Lanes::Add(Lanes::Mul(xLow, turnRe), Lanes::Mul(Lanes::SwapPairs(xLow), turnIm));
-            const V vHigh =
-                Lanes::Add(Lanes::Mul(xHigh, turnRe), Lanes::Mul(Lanes::SwapPairs(xHigh), turnIm));
-            float* p = P + j + shift;
-            float* s = S + j + shift;
-            float* u = U + 2 * (j + shift);
-            const V strongest = Lanes::Load(s);
+            const V re = Lanes::Load(Xre + j);
+            const V im = Lanes::Load(Xim + j);
+            const V vRe = Lanes::Add(Lanes::Mul(re, turnRe), Lanes::Mul(im, negativeIm));
+            const V vIm = Lanes::Add(Lanes::Mul(im, turnRe), Lanes::Mul(re, turnIm));
+            const int b = j + shift;
+            const V strongest = Lanes::Load(S + b);
             const V stronger = Lanes::Greater(magnitude, strongest);
-            V strongerLow;
-            V strongerHigh;
-            Lanes::Duplicate(stronger, strongerLow, strongerHigh);
-            Lanes::Store(p, Lanes::Add(Lanes::Load(p), Lanes::Mul(magnitude, magnitude)));
-            Lanes::Store(s, Lanes::Select(stronger, magnitude, strongest));
-            Lanes::Store(u, Lanes::Select(strongerLow, vLow, Lanes::Load(u)));
-            Lanes::Store(u + kWidth, Lanes::Select(strongerHigh, vHigh, Lanes::Load(u + kWidth)));
+            Lanes::Store(P + b, Lanes::Add(Lanes::Load(P + b), Lanes::Mul(magnitude, magnitude)));
+            Lanes::Store(S + b, Lanes::Select(stronger, magnitude, strongest));
+            Lanes::Store(Ure + b, Lanes::Select(stronger, vRe, Lanes::Load(Ure + b)));
+            Lanes::Store(Uim + b, Lanes::Select(stronger, vIm, Lanes::Load(Uim + b)));
           }
         }
       }

@@ -18,19 +18,6 @@ namespace {
 // onset, or a sound leaving the frame, as a click does over eight hops.
 constexpr float kOnsetRise = 2.0f;
 
-// Σ m² over count magnitudes, in eight partial sums so that the additions can run side by side.
-float Energy(const float* M, int count) noexcept {
-  float sums[8] = {};
-  int k = 0;
-  for (; k + 8 <= count; k += 8) {
-    for (int lane = 0; lane < 8; ++lane) sums[lane] += M[k + lane] * M[k + lane];
-  }
-  for (; k < count; ++k) sums[0] += M[k] * M[k];
-  float total = 0.0f;
-  for (const float s : sums) total += s;
-  return total;
-}
-
 }  // namespace
 
 void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channels, float gain,
@@ -49,14 +36,17 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
     }
   }
   const auto bins = static_cast<std::size_t>(binCount);
-  // The region kernel reads and writes a block of lanes past a region's end: zeros there.
-  const auto padded = bins + kKernelBlock;
   for (int c = 0; c < channels; ++c) {
-    previousInput_[c].Resize(2 * padded);
+    previousInput_[c].Resize(2 * bins);
     previousOutput_[c].Resize(2 * bins);
   }
-  input_.Resize(2 * padded);
-  input_.Clear();
+  input_.Resize(2 * bins);
+  // The region kernel reads and writes a block of lanes past a region's end: zeros there.
+  const auto padded = bins + kKernelBlock;
+  for (auto* part : {&re_, &im_}) {
+    part->Resize(padded);
+    part->Clear();
+  }
   // The magnitudes with a block of zeros below bin 0 and up to a block past the last 64-bin word.
   words_ = (binCount + 63) / 64;
   magnitudes_.Resize(kKernelBlock + 64 * static_cast<std::size_t>(words_) + kKernelBlock);
@@ -72,8 +62,11 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
   strongest_.Resize(padded);
   power_.Clear();
   strongest_.Clear();
-  strongestValue_.Resize(2 * padded);
-  strongestValue_.Clear();  // read only where a bin received something, but always a number
+  // Read only where a bin received something, but always a number.
+  for (auto* part : {&strongestRe_, &strongestIm_}) {
+    part->Resize(padded);
+    part->Clear();
+  }
   Restart();
 }
 
@@ -82,15 +75,12 @@ void CoherentRemap::Release() noexcept {
     previousInput_[c].Release();
     previousOutput_[c].Release();
   }
-  input_.Release();
-  magnitudes_.Release();
+  for (auto* floats : {&input_, &re_, &im_, &magnitudes_}) floats->Release();
   peakBits_.Release();
   troughBits_.Release();
   for (auto* words : {&peakBin_, &troughBins_}) words->Release();
   for (auto& lane : lanes_) lane.Release();
-  power_.Release();
-  strongest_.Release();
-  strongestValue_.Release();
+  for (auto* floats : {&power_, &strongest_, &strongestRe_, &strongestIm_}) floats->Release();
   channels_ = 0;
   binCount_ = 0;
 }
@@ -106,12 +96,21 @@ void CoherentRemap::Restart() noexcept {
 void CoherentRemap::Remap(int channel, float* output, const ForwardMap& map) noexcept {
   const float* input = input_.data();
   float* M = magnitudes_.data() + kKernelBlock;
+  float* re = re_.data();
+  float* im = im_.data();
+  // Σ m², in partial sums so that the additions run side by side; the last bins with the first sum.
+  float sums[kKernelBlock] = {};
   const int blocks = binCount_ / kKernelBlock;
-  const int tail = blocks * kKernelBlock;
-  kernels_->magnitudes(input, M, blocks);
-  Magnitudes(input + 2 * tail, M + tail, binCount_ - tail);
+  kernels_->coherentSpectrum(input, M, re, im, sums, blocks);
+  for (int k = blocks * kKernelBlock; k < binCount_; ++k) {
+    Magnitudes(input + 2 * k, M + k, 1);
+    re[k] = input[2 * k];
+    im[k] = input[2 * k + 1];
+    sums[0] += M[k] * M[k];
+  }
+  float energy = 0.0f;
+  for (const float sum : sums) energy += sum;
 
-  const float energy = Energy(M, binCount_);
   // A quiet last frame, or one that was not a number, included.
   const float previous = previousEnergy_[channel];
   const bool fresh = !(energy <= kOnsetRise * previous && energy * kOnsetRise >= previous);
@@ -121,12 +120,12 @@ void CoherentRemap::Remap(int channel, float* output, const ForwardMap& map) noe
   float* previousOutput = previousOutput_[channel].data();
   FindPeaks(M);
   PlacePeaks(input, previousInput, previousOutput, fresh, map);
-  MovePeaks(input, M);
+  MovePeaks(M);
 
   // Each output bin: the strongest contribution's phase with the power of all of them; kept as the
   // channel's last output too.
-  kernels_->coherentOutput(power_.data(), strongest_.data(), strongestValue_.data(), gain_, output,
-                           previousOutput, binCount_);
+  kernels_->coherentOutput(power_.data(), strongest_.data(), strongestRe_.data(), strongestIm_.data(), gain_,
+                           output, previousOutput, binCount_);
   std::swap(input_, previousInput_[channel]);
 }
 
@@ -186,7 +185,7 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
 }
 
 // Every peak's region, turned and shifted, into the output bins: power added, the strongest kept.
-void CoherentRemap::MovePeaks(const float* X, const float* M) noexcept {
+void CoherentRemap::MovePeaks(const float* M) noexcept {
   kernels_->coherentMoves(CoherentMoves{.count = peakCount_,
                                         .start = regionStart_,
                                         .shift = lanes_[kShift].data(),
@@ -194,11 +193,13 @@ void CoherentRemap::MovePeaks(const float* X, const float* M) noexcept {
                                         .turnIm = lanes_[kTurnIm].data(),
                                         .firstBin = firstBin_,
                                         .lastBin = binCount_ - 1,
-                                        .X = X,
+                                        .re = re_.data(),
+                                        .im = im_.data(),
                                         .M = M,
                                         .P = power_.data(),
                                         .S = strongest_.data(),
-                                        .U = strongestValue_.data()});
+                                        .Ure = strongestRe_.data(),
+                                        .Uim = strongestIm_.data()});
 }
 
 }  // namespace veltrane::dsp

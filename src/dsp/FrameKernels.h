@@ -97,12 +97,12 @@ struct CoherentPeaks {
 };
 
 // The coherent remap's peak regions on their way to the output bins (CoherentRemap.h). Region n is
-// the input bins [start[n], start[n + 1]) of X and M, of which those whose targets lie in
+// the input bins [start[n], start[n + 1]) of X (its parts apart) and M, of which those whose targets lie in
 // [firstBin, lastBin) move by shift[n] bins, turned by (turnRe[n], turnIm[n]); a region shifted by
-// kNotMoved lands nowhere. Into P (power), S (strongest magnitude) and U (its turned value, interleaved),
-// which hold zeros where nothing has landed; the regions are taken 64 at a time, every eighth of them in a
-// pass (0, 8, ..., 56, then 1, 9, ..., 57, and so on, then 64, 72, ...), and of equal magnitudes on a bin the
-// first so taken is kept. Every array reaches kKernelBlock bins past its last one.
+// kNotMoved lands nowhere. Into P (power), S (strongest magnitude) and U (its turned value, its parts
+// apart), which hold zeros where nothing has landed; the regions are taken 64 at a time, every eighth of them
+// in a pass (0, 8, ..., 56, then 1, 9, ..., 57, and so on, then 64, 72, ...), and of equal magnitudes on a
+// bin the first so taken is kept. Every array reaches kKernelBlock bins past its last one.
 struct CoherentMoves {
   int count = 0;
   const std::int32_t* start = nullptr;
@@ -111,11 +111,13 @@ struct CoherentMoves {
   const float* turnIm = nullptr;
   int firstBin = 0;
   int lastBin = 0;
-  const float* X = nullptr;
+  const float* re = nullptr;
+  const float* im = nullptr;
   const float* M = nullptr;
   float* P = nullptr;
   float* S = nullptr;
-  float* U = nullptr;
+  float* Ure = nullptr;
+  float* Uim = nullptr;
 };
 
 // The coherent peaks' shift where one is not moved: beyond every bin, so that its region lands nowhere.
@@ -137,6 +139,11 @@ struct FrameKernels {
   void (*remap)(const RemapTables& tables, const float* M, float* G) noexcept;
   // The remap plan's blocks of several sources: G of each of them, from M.
   void (*remapSlots)(const RemapSlots& slots, const float* M, float* G) noexcept;
+  // The coherent remap's view of a spectrum: magnitudes as `magnitudes` gives them, the real and
+  // imaginary parts apart, and Σ M² in kKernelBlock partial sums (sum i over the bins i, i +
+  // kKernelBlock, ...), each added in the bins' order onto what `energy` holds.
+  void (*coherentSpectrum)(const float* spectrum, float* magnitudes, float* re, float* im, float* energy,
+                           int blocks) noexcept;
   // The coherent remap's peaks and troughs (CoherentRemap.h): per 64 bins of M from bin 0, a bit per
   // bin. M[-1] and the bins from words × 64 on are 0.
   void (*coherentExtrema)(const float* M, int words, std::uint64_t* peaks, std::uint64_t* troughs) noexcept;
@@ -147,8 +154,8 @@ struct FrameKernels {
   void (*coherentMoves)(const CoherentMoves& moves) noexcept;
   // The coherent output from what each bin received, into Y and held alike: Y = U × gain √P / S where
   // S > 0, else 0. P and S are left zero.
-  void (*coherentOutput)(float* P, float* S, const float* U, float gain, float* Y, float* held,
-                         int bins) noexcept;
+  void (*coherentOutput)(float* P, float* S, const float* Ure, const float* Uim, float gain, float* Y,
+                         float* held, int bins) noexcept;
 };
 
 const FrameKernels& FrameKernelsSse2() noexcept;

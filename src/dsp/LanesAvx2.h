@@ -77,6 +77,13 @@ struct LanesAvx2 {
     even = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
     odd = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
   }
+  // even and odd lane by lane, interleaved: the first kWidth floats in low, the rest in high.
+  static void Interleave(V even, V odd, V& low, V& high) noexcept {
+    const V a = _mm256_unpacklo_ps(even, odd);
+    const V b = _mm256_unpackhi_ps(even, odd);
+    low = _mm256_permute2f128_ps(a, b, 0x20);
+    high = _mm256_permute2f128_ps(a, b, 0x31);
+  }
   static void Duplicate(V v, V& low, V& high) noexcept {
     const V a = _mm256_unpacklo_ps(v, v);
     const V b = _mm256_unpackhi_ps(v, v);

@@ -73,6 +73,11 @@ struct LanesSse2 {
     even = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
     odd = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
   }
+  // even and odd lane by lane, interleaved: the first kWidth floats in low, the rest in high.
+  static void Interleave(V even, V odd, V& low, V& high) noexcept {
+    low = _mm_unpacklo_ps(even, odd);
+    high = _mm_unpackhi_ps(even, odd);
+  }
   // Each float of v twice in a row: the first kWidth of them in low, the rest in high.
   static void Duplicate(V v, V& low, V& high) noexcept {
     low = _mm_unpacklo_ps(v, v);

@@ -71,6 +71,19 @@ TEST(FrameKernels, MagnitudesAndRephaseEqualThePlainLoopsOnEveryInstructionSet) 
     kernels->magnitudes(spectrum.data(), magnitudes.data(), kBins / kKernelBlock);
     kernels->rephase(spectrum.data(), M.data(), G.data(), output.data(), kBins / kKernelBlock);
     for (int k = 0; k < kBins; ++k) ASSERT_TRUE(same(magnitudes[k], M[k])) << k;
+    // The coherent sound's view: the same magnitudes, the parts apart, the energy in partial sums.
+    std::vector<float> coherent(kBins, -1.0f);
+    std::vector<float> parts[2] = {std::vector<float>(kBins), std::vector<float>(kBins)};
+    float energy[kKernelBlock] = {1.0f};
+    kernels->coherentSpectrum(spectrum.data(), coherent.data(), parts[0].data(), parts[1].data(), energy,
+                              kBins / kKernelBlock);
+    float sums[kKernelBlock] = {1.0f};
+    for (int k = 0; k < kBins; ++k) {
+      ASSERT_TRUE(same(coherent[k], M[k])) << k;
+      ASSERT_TRUE(same(parts[0][k], spectrum[2 * k]) && same(parts[1][k], spectrum[2 * k + 1])) << k;
+      sums[k % kKernelBlock] += M[k] * M[k];
+    }
+    for (int i = 0; i < kKernelBlock; ++i) ASSERT_TRUE(same(energy[i], sums[i])) << i;
     for (int k = 0; k < 2 * kBins; ++k) ASSERT_TRUE(same(output[k], rephased[k])) << k;
   }
 }
@@ -107,12 +120,13 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
   constexpr int kLastBin = kBins - 1;
   std::mt19937 random(8);
   std::uniform_real_distribution<float> value(-10.0f, 10.0f);
-  std::vector<float> X(2 * (kBins + kKernelBlock), 0.0f);
+  std::vector<float> re(kBins + kKernelBlock, 0.0f);
+  std::vector<float> im(kBins + kKernelBlock, 0.0f);
   std::vector<float> M(kBins + kKernelBlock, 0.0f);
   for (int k = 0; k < kBins; ++k) {
-    X[2 * k] = value(random);
-    X[2 * k + 1] = value(random);
-    M[k] = k % 9 == 4 ? 0.0f : std::sqrt(X[2 * k] * X[2 * k] + X[2 * k + 1] * X[2 * k + 1]);
+    re[k] = value(random);
+    im[k] = value(random);
+    M[k] = k % 9 == 4 ? 0.0f : std::sqrt(re[k] * re[k] + im[k] * im[k]);
   }
   std::vector<std::int32_t> start = {0};
   while (start.back() < kBins)
@@ -129,7 +143,8 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
   }
   std::vector<float> P(kBins, 0.0f);
   std::vector<float> S(kBins, 0.0f);
-  std::vector<float> U(2 * kBins, 0.0f);
+  std::vector<float> Ure(kBins, 0.0f);
+  std::vector<float> Uim(kBins, 0.0f);
   // Every eighth region of 64 in a pass, as the kernel takes them.
   std::vector<int> order;
   for (int group = 0; group < count; group += 64) {
@@ -145,15 +160,16 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
       P[b] += M[j] * M[j];
       if (M[j] > S[b]) {
         S[b] = M[j];
-        U[2 * b] = X[2 * j] * turnRe[n] - X[2 * j + 1] * turnIm[n];
-        U[2 * b + 1] = X[2 * j] * turnIm[n] + X[2 * j + 1] * turnRe[n];
+        Ure[b] = re[j] * turnRe[n] - im[j] * turnIm[n];
+        Uim[b] = im[j] * turnRe[n] + re[j] * turnIm[n];
       }
     }
   }
   for (const FrameKernels* kernels : test::KernelSets()) {
     std::vector<float> power(kBins + kKernelBlock, 0.0f);
     std::vector<float> strongest(kBins + kKernelBlock, 0.0f);
-    std::vector<float> values(2 * (kBins + kKernelBlock), 0.0f);
+    std::vector<float> valueRe(kBins + kKernelBlock, 0.0f);
+    std::vector<float> valueIm(kBins + kKernelBlock, 0.0f);
     kernels->coherentMoves(CoherentMoves{.count = count,
                                          .start = start.data(),
                                          .shift = shift.data(),
@@ -161,17 +177,20 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
                                          .turnIm = turnIm.data(),
                                          .firstBin = kFirstBin,
                                          .lastBin = kLastBin,
-                                         .X = X.data(),
+                                         .re = re.data(),
+                                         .im = im.data(),
                                          .M = M.data(),
                                          .P = power.data(),
                                          .S = strongest.data(),
-                                         .U = values.data()});
+                                         .Ure = valueRe.data(),
+                                         .Uim = valueIm.data()});
     for (int b = 0; b < kBins; ++b) {
       ASSERT_EQ(std::memcmp(&power[b], &P[b], sizeof(float)), 0) << b;
       ASSERT_EQ(std::memcmp(&strongest[b], &S[b], sizeof(float)), 0) << b;
       // The value counts only where something landed.
       if (S[b] > 0.0f) {
-        ASSERT_EQ(std::memcmp(&values[2 * b], &U[2 * b], 2 * sizeof(float)), 0) << b;
+        ASSERT_EQ(std::memcmp(&valueRe[b], &Ure[b], sizeof(float)), 0) << b;
+        ASSERT_EQ(std::memcmp(&valueIm[b], &Uim[b], sizeof(float)), 0) << b;
       }
     }
   }
