@@ -1,6 +1,5 @@
 #include "dsp/CoherentRemap.h"
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -48,14 +47,13 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
     part->Clear();
   }
   // The magnitudes with a block of zeros below bin 0 and up to a block past the last 64-bin word.
-  words_ = (binCount + 63) / 64;
-  magnitudes_.Resize(kKernelBlock + 64 * static_cast<std::size_t>(words_) + kKernelBlock);
+  extremaBlocks_ = (binCount + kKernelBlock - 1) / kKernelBlock;
+  magnitudes_.Resize(kKernelBlock + kKernelBlock * static_cast<std::size_t>(extremaBlocks_) + kKernelBlock);
   magnitudes_.Clear();
-  peakBits_.Resize(static_cast<std::size_t>(words_));
-  troughBits_.Resize(static_cast<std::size_t>(words_));
   // Below the first peak's region a slot for its start, so that the troughs land where they belong.
-  peakBin_.Resize(bins + 1);
-  troughBins_.Resize(bins + 2);
+  // Room for the four entries the extrema kernel writes past a list's end.
+  peakBin_.Resize(bins + 4);
+  troughBins_.Resize(bins + 5);
   for (auto& lane : lanes_) lane.Resize(bins);
   // Zeros between frames: the output pass leaves them so.
   power_.Resize(padded);
@@ -76,8 +74,6 @@ void CoherentRemap::Release() noexcept {
     previousOutput_[c].Release();
   }
   for (auto* floats : {&input_, &re_, &im_, &magnitudes_}) floats->Release();
-  peakBits_.Release();
-  troughBits_.Release();
   for (auto* words : {&peakBin_, &troughBins_}) words->Release();
   for (auto& lane : lanes_) lane.Release();
   for (auto* floats : {&power_, &strongest_, &strongestRe_, &strongestIm_}) floats->Release();
@@ -132,21 +128,14 @@ void CoherentRemap::Remap(int channel, float* output, const ForwardMap& map) noe
 // The peaks are the bins above the one below and not below the one above (the first of a plateau); the
 // troughs the bins not above the one below and below the one above. Peaks and troughs alternate, so
 // each peak's region runs from the trough below it to the trough above (bin 0 and the last bin lie
-// beside silence and below nothing). The kernel marks them, and the bits set are gathered into lists.
+// beside silence and below nothing). The kernel lists them.
 void CoherentRemap::FindPeaks(const float* M) noexcept {
-  std::uint64_t* peakBits = peakBits_.data();
-  std::uint64_t* troughBits = troughBits_.data();
-  kernels_->coherentExtrema(M, words_, peakBits, troughBits);
-  std::int32_t* __restrict peaks = peakBin_.data();
-  std::int32_t* __restrict troughs = troughBins_.data() + 1;
-  int peakCount = 0;
-  int troughCount = 0;
-  for (int w = 0; w < words_; ++w) {
-    for (std::uint64_t bits = peakBits[w]; bits != 0; bits &= bits - 1)
-      peaks[peakCount++] = 64 * w + std::countr_zero(bits);
-    for (std::uint64_t bits = troughBits[w]; bits != 0; bits &= bits - 1)
-      troughs[troughCount++] = 64 * w + std::countr_zero(bits);
-  }
+  std::int32_t* peaks = peakBin_.data();
+  std::int32_t* troughs = troughBins_.data() + 1;
+  int counts[2];
+  kernels_->coherentExtrema(M, extremaBlocks_, peaks, troughs, counts);
+  const int peakCount = counts[0];
+  const int troughCount = counts[1];
   peakCount_ = peakCount;
   // Region n starts at the trough between peaks n - 1 and n; a trough below the first peak becomes
   // the start of its region, bin 0, and where there is none the slot below the troughs takes its place.

@@ -54,15 +54,13 @@ class CoherentRemap {
   std::array<AlignedBuffer<float>, kMaxChannels> previousOutput_;
   std::array<float, kMaxChannels> previousEnergy_{};
   AlignedBuffer<float> input_;  // the frame's input, then the last input of the channel it swaps with
-  // The frame being remapped: its real and imaginary parts apart, magnitudes, with their peaks and
-  // troughs as bits; per peak its bin, the first bin of its region and the kernels' arrays; per output
+  // The frame being remapped: its real and imaginary parts apart, magnitudes, the bins of their peaks
+  // and troughs; per peak its bin, the first bin of its region and the kernels' arrays; per output
   // bin the power received, the strongest magnitude and that contribution's value.
   AlignedBuffer<float> re_;
   AlignedBuffer<float> im_;
   AlignedBuffer<float> magnitudes_;
-  int words_ = 0;  // 64-bin words of peak and trough bits
-  AlignedBuffer<std::uint64_t> peakBits_;
-  AlignedBuffer<std::uint64_t> troughBits_;
+  int extremaBlocks_ = 0;  // blocks of bins that hold all of them
   AlignedBuffer<std::int32_t> peakBin_;
   AlignedBuffer<std::int32_t> troughBins_;
   std::int32_t* regionStart_ = nullptr;  // within troughBins_

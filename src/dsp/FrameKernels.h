@@ -144,9 +144,11 @@ struct FrameKernels {
   // kKernelBlock, ...), each added in the bins' order onto what `energy` holds.
   void (*coherentSpectrum)(const float* spectrum, float* magnitudes, float* re, float* im, float* energy,
                            int blocks) noexcept;
-  // The coherent remap's peaks and troughs (CoherentRemap.h): per 64 bins of M from bin 0, a bit per
-  // bin. M[-1] and the bins from words × 64 on are 0.
-  void (*coherentExtrema)(const float* M, int words, std::uint64_t* peaks, std::uint64_t* troughs) noexcept;
+  // The coherent remap's peaks and troughs (CoherentRemap.h): the bins of M from 0 to blocks ×
+  // kKernelBlock that are, in order, and their counts (counts[0] peaks, counts[1] troughs); each list is
+  // written up to 4 entries past its end. M[-1] and M[blocks × kKernelBlock] are read.
+  void (*coherentExtrema)(const float* M, int blocks, std::int32_t* peaks, std::int32_t* troughs,
+                          int* counts) noexcept;
   // The coherent remap's peaks: each one's input frequency from its phase advance, where the curve
   // sends it, where it lands and the factor that turns it; every peak, the last ones one at a time.
   void (*coherentPeaks)(const CoherentPeaks& peaks) noexcept;

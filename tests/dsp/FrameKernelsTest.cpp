@@ -92,22 +92,30 @@ TEST(FrameKernels, MagnitudesAndRephaseEqualThePlainLoopsOnEveryInstructionSet) 
 // are common, against the plain rule: a peak rises from the bin below and does not rise to the one
 // above, a trough the other way round.
 TEST(FrameKernels, CoherentExtremaEqualThePlainRuleOnEveryInstructionSet) {
-  constexpr int kWords = 3;
-  constexpr int kCount = 64 * kWords - 5;  // the last bins of the last word are zeros
+  constexpr int kBlocks = 24;
+  constexpr int kCount = kBlocks * kKernelBlock - 5;  // the last bins of the last block are zeros
   std::mt19937 random(7);
-  std::vector<float> padded(kKernelBlock + 64 * kWords + kKernelBlock, 0.0f);
+  std::vector<float> padded(kKernelBlock + kBlocks * kKernelBlock + kKernelBlock, 0.0f);
   float* M = padded.data() + kKernelBlock;
   for (int k = 0; k < kCount; ++k) M[k] = static_cast<float>(random() % 4);
+  std::vector<std::int32_t> peaks;
+  std::vector<std::int32_t> troughs;
+  for (int k = 0; k < kBlocks * kKernelBlock; ++k) {
+    const bool rises = M[k] > M[k - 1];
+    const bool risesNext = M[k + 1] > M[k];
+    if (rises && !risesNext) peaks.push_back(k);
+    if (!rises && risesNext) troughs.push_back(k);
+  }
   for (const FrameKernels* kernels : test::KernelSets()) {
-    std::vector<std::uint64_t> peaks(kWords, ~0ull);
-    std::vector<std::uint64_t> troughs(kWords, ~0ull);
-    kernels->coherentExtrema(M, kWords, peaks.data(), troughs.data());
-    for (int k = 0; k < 64 * kWords; ++k) {
-      const bool rises = M[k] > M[k - 1];
-      const bool risesNext = M[k + 1] > M[k];
-      ASSERT_EQ((peaks[k / 64] >> (k % 64)) & 1, rises && !risesNext ? 1u : 0u) << k;
-      ASSERT_EQ((troughs[k / 64] >> (k % 64)) & 1, !rises && risesNext ? 1u : 0u) << k;
-    }
+    // As many as there are bins, and the four written past the end.
+    std::vector<std::int32_t> peakList(kBlocks * kKernelBlock + 4, -1);
+    std::vector<std::int32_t> troughList(kBlocks * kKernelBlock + 4, -1);
+    int counts[2] = {-1, -1};
+    kernels->coherentExtrema(M, kBlocks, peakList.data(), troughList.data(), counts);
+    peakList.resize(counts[0]);
+    troughList.resize(counts[1]);
+    EXPECT_EQ(peakList, peaks);
+    EXPECT_EQ(troughList, troughs);
   }
 }
 
