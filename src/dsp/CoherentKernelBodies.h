@@ -3,8 +3,6 @@
 // The coherent remap's kernels (FrameKernels.h), written once for any Lanes type; instantiated with
 // the frame kernels, one file per instruction set.
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -223,36 +221,20 @@ struct CoherentKernelBodies {
   }
 
   // A peak rises from the bin below and does not rise to the one above; a trough the other way round.
-  // Each vector's bins that are go into their list four at a time, from a table of where the set bits
-  // of four lie, with no branch: the lists are built at the same cost however the peaks fall.
+  // Each vector's bins that are go into their list at once, with no branch: the lists are built at the
+  // same cost however the peaks fall.
   static void Extrema(const float* M, int blocks, std::int32_t* peaks, std::int32_t* troughs,
                       int* counts) noexcept {
     using V = typename Lanes::V;
-    alignas(16) static constexpr std::int32_t kSetBits[16][4] = {
-        {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0},
-        {1, 2, 0, 0}, {0, 1, 2, 0}, {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0},
-        {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
-    static constexpr std::uint8_t kCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-    static_assert(Lanes::kWidth % 4 == 0);
     int peakCount = 0;
     int troughCount = 0;
     for (int k = 0; k < blocks * kKernelBlock; k += Lanes::kWidth) {
       const V here = Lanes::Load(M + k);
       const V rises = Lanes::Greater(here, Lanes::Load(M + k - 1));
       const V risesNext = Lanes::Greater(Lanes::Load(M + k + 1), here);
-      const int peakBits = Lanes::Bits(Lanes::AndNot(risesNext, rises));
-      const int troughBits = Lanes::Bits(Lanes::AndNot(rises, risesNext));
-      for (int q = 0; q < Lanes::kWidth; q += 4) {
-        const __m128i bin = _mm_set1_epi32(k + q);
-        const int p = (peakBits >> q) & 15;
-        const int t = (troughBits >> q) & 15;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(peaks + peakCount),
-                         _mm_add_epi32(bin, _mm_load_si128(reinterpret_cast<const __m128i*>(kSetBits[p]))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(troughs + troughCount),
-                         _mm_add_epi32(bin, _mm_load_si128(reinterpret_cast<const __m128i*>(kSetBits[t]))));
-        peakCount += kCount[p];
-        troughCount += kCount[t];
-      }
+      peakCount += Lanes::ListSetBits(Lanes::Bits(Lanes::AndNot(risesNext, rises)), k, peaks + peakCount);
+      troughCount +=
+          Lanes::ListSetBits(Lanes::Bits(Lanes::AndNot(rises, risesNext)), k, troughs + troughCount);
     }
     counts[0] = peakCount;
     counts[1] = troughCount;

@@ -51,9 +51,9 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
   magnitudes_.Resize(kKernelBlock + kKernelBlock * static_cast<std::size_t>(extremaBlocks_) + kKernelBlock);
   magnitudes_.Clear();
   // Below the first peak's region a slot for its start, so that the troughs land where they belong.
-  // Room for the four entries the extrema kernel writes past a list's end.
-  peakBin_.Resize(bins + 4);
-  troughBins_.Resize(bins + 5);
+  // Room for what the extrema kernel writes past a list's end.
+  peakBin_.Resize(bins + kKernelBlock);
+  troughBins_.Resize(bins + 1 + kKernelBlock);
   for (auto& lane : lanes_) lane.Resize(bins);
   // Zeros between frames: the output pass leaves them so.
   power_.Resize(padded);

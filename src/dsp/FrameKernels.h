@@ -146,7 +146,7 @@ struct FrameKernels {
                            int blocks) noexcept;
   // The coherent remap's peaks and troughs (CoherentRemap.h): the bins of M from 0 to blocks ×
   // kKernelBlock that are, in order, and their counts (counts[0] peaks, counts[1] troughs); each list is
-  // written up to 4 entries past its end. M[-1] and M[blocks × kKernelBlock] are read.
+  // written up to kKernelBlock entries past its end. M[-1] and M[blocks × kKernelBlock] are read.
   void (*coherentExtrema)(const float* M, int blocks, std::int32_t* peaks, std::int32_t* troughs,
                           int* counts) noexcept;
   // The coherent remap's peaks: each one's input frequency from its phase advance, where the curve

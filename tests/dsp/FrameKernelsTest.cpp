@@ -107,9 +107,9 @@ TEST(FrameKernels, CoherentExtremaEqualThePlainRuleOnEveryInstructionSet) {
     if (!rises && risesNext) troughs.push_back(k);
   }
   for (const FrameKernels* kernels : test::KernelSets()) {
-    // As many as there are bins, and the four written past the end.
-    std::vector<std::int32_t> peakList(kBlocks * kKernelBlock + 4, -1);
-    std::vector<std::int32_t> troughList(kBlocks * kKernelBlock + 4, -1);
+    // As many as there are bins, and what is written past the end.
+    std::vector<std::int32_t> peakList((kBlocks + 1) * kKernelBlock, -1);
+    std::vector<std::int32_t> troughList((kBlocks + 1) * kKernelBlock, -1);
     int counts[2] = {-1, -1};
     kernels->coherentExtrema(M, kBlocks, peakList.data(), troughList.data(), counts);
     peakList.resize(counts[0]);
