@@ -107,7 +107,13 @@ struct CoherentKernelBodies {
     const V rounded = L::And(mapped, L::Truncate(L::Add(distance, half)));
     const V landing = L::Add(bin, rounded);
     const V moved = L::And(mapped, L::And(L::GreaterEqual(landing, lowest), L::Less(landing, highest)));
-    L::Store(p.shift + n, L::Select(moved, rounded, L::Broadcast(kNotMoved)));
+    const V shift = L::And(moved, rounded);
+    L::Store(p.shift + n, shift);
+    // The region's input bins whose targets are output bins; none where it is not moved.
+    const V first = L::Max(L::LoadWhole(p.start + n), L::Sub(lowest, shift));
+    const V end = L::Min(L::LoadWhole(p.start + n + 1), L::Sub(highest, shift));
+    L::StoreWhole(p.first + n, first);
+    L::StoreWhole(p.end + n, L::Select(moved, end, first));
     L::Store(p.to + n, L::Select(moved, out, L::Broadcast(-1.0f)));
     // Not moved: the target is bin 0, which is never one, and its output is not used.
     alignas(32) std::int32_t target[L::kWidth];
@@ -150,7 +156,7 @@ struct CoherentKernelBodies {
     if (!L::All(carried)) {
       V freshRe;
       V freshIm;
-      FreshTurnsOf<L>(p, L::LoadWhole(p.bin + n), L::And(moved, L::Load(p.shift + n)), freshRe, freshIm);
+      FreshTurnsOf<L>(p, L::LoadWhole(p.bin + n), L::Load(p.shift + n), freshRe, freshIm);
       tr = L::Select(carried, tr, freshRe);
       ti = L::Select(carried, ti, freshIm);
     }
@@ -257,8 +263,6 @@ struct CoherentKernelBodies {
     float* __restrict S = m.S;
     float* __restrict Ure = m.Ure;
     float* __restrict Uim = m.Uim;
-    const int firstBin = m.firstBin;
-    const int lastBin = m.lastBin;
     // Regions a few at a time, every kStride-th of them in a pass: a region's stores mostly reach the
     // next one's bins, whose loads would wait for them to land, while the regions of a pass lie apart
     // and are added independently; a group's bins stay in the cache for its passes.
@@ -269,15 +273,12 @@ struct CoherentKernelBodies {
       for (int pass = group; pass < group + kStride; ++pass) {
         for (int n = pass; n < groupEnd; n += kStride) {
           const auto shift = static_cast<int>(m.shift[n]);
-          // The region's bins whose targets are output bins.
-          const int first = std::max(m.start[n], firstBin - shift);
-          const int end = std::min(m.start[n + 1], lastBin - shift);
-          if (first >= end) continue;
+          const int end = m.end[n];
           // x × (tr + i ti) = (re tr + im (-ti), im tr + re ti).
           const V turnRe = Lanes::Broadcast(m.turnRe[n]);
           const V turnIm = Lanes::Broadcast(m.turnIm[n]);
           const V negativeIm = Lanes::Xor(turnIm, sign);
-          for (int j = first; j < end; j += kWidth) {
+          for (int j = m.first[n]; j < end; j += kWidth) {
             const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
             const V magnitude = Lanes::And(live, Lanes::Load(M + j));
             const V re = Lanes::Load(Xre + j);

@@ -55,6 +55,8 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
   peakBin_.Resize(bins + kKernelBlock);
   troughBins_.Resize(bins + 1 + kKernelBlock);
   for (auto& lane : lanes_) lane.Resize(bins);
+  moveFirst_.Resize(bins);
+  moveEnd_.Resize(bins);
   // Zeros between frames: the output pass leaves them so.
   power_.Resize(padded);
   strongest_.Resize(padded);
@@ -74,7 +76,7 @@ void CoherentRemap::Release() noexcept {
     previousOutput_[c].Release();
   }
   for (auto* floats : {&input_, &re_, &im_, &magnitudes_}) floats->Release();
-  for (auto* words : {&peakBin_, &troughBins_}) words->Release();
+  for (auto* words : {&peakBin_, &troughBins_, &moveFirst_, &moveEnd_}) words->Release();
   for (auto& lane : lanes_) lane.Release();
   for (auto* floats : {&power_, &strongest_, &strongestRe_, &strongestIm_}) floats->Release();
   channels_ = 0;
@@ -153,6 +155,7 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
                                bool fresh, const ForwardMap& map) noexcept {
   kernels_->coherentPeaks(CoherentPeaks{.count = peakCount_,
                                         .bin = peakBin_.data(),
+                                        .start = regionStart_,
                                         .X = X,
                                         .previousInput = previousInput,
                                         .previousOutput = previousOutput,
@@ -170,18 +173,19 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
                                         .heldIm = lanes_[kHeldIm].data(),
                                         .shift = lanes_[kShift].data(),
                                         .turnRe = lanes_[kTurnRe].data(),
-                                        .turnIm = lanes_[kTurnIm].data()});
+                                        .turnIm = lanes_[kTurnIm].data(),
+                                        .first = moveFirst_.data(),
+                                        .end = moveEnd_.data()});
 }
 
 // Every peak's region, turned and shifted, into the output bins: power added, the strongest kept.
 void CoherentRemap::MovePeaks(const float* M) noexcept {
   kernels_->coherentMoves(CoherentMoves{.count = peakCount_,
-                                        .start = regionStart_,
+                                        .first = moveFirst_.data(),
+                                        .end = moveEnd_.data(),
                                         .shift = lanes_[kShift].data(),
                                         .turnRe = lanes_[kTurnRe].data(),
                                         .turnIm = lanes_[kTurnIm].data(),
-                                        .firstBin = firstBin_,
-                                        .lastBin = binCount_ - 1,
                                         .re = re_.data(),
                                         .im = im_.data(),
                                         .M = M,

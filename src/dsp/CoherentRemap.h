@@ -66,6 +66,8 @@ class CoherentRemap {
   std::int32_t* regionStart_ = nullptr;  // within troughBins_
   enum Lane { kRe, kIm, kFrom, kTo, kHeldRe, kHeldIm, kShift, kTurnRe, kTurnIm, kLanes };
   std::array<AlignedBuffer<float>, kLanes> lanes_;  // per peak: CoherentPeaks
+  AlignedBuffer<std::int32_t> moveFirst_;
+  AlignedBuffer<std::int32_t> moveEnd_;
   int peakCount_ = 0;
   AlignedBuffer<float> power_;
   AlignedBuffer<float> strongest_;

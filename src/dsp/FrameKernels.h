@@ -72,6 +72,7 @@ struct ForwardSteps {
 struct CoherentPeaks {
   int count = 0;
   const std::int32_t* bin = nullptr;
+  const std::int32_t* start = nullptr;  // peak n's region starts at start[n] and ends at start[n + 1]
   const float* X = nullptr;
   const float* previousInput = nullptr;
   const float* previousOutput = nullptr;
@@ -91,26 +92,29 @@ struct CoherentPeaks {
   float* to = nullptr;
   float* heldRe = nullptr;
   float* heldIm = nullptr;
-  float* shift = nullptr;   // output bin minus input bin, kNotMoved where it is not moved
+  float* shift = nullptr;   // output bin minus input bin, 0 where it is not moved
   float* turnRe = nullptr;  // the unit factor that turns it; 0 where it is not moved
   float* turnIm = nullptr;
+  // The input bins [first, end) of its region whose targets lie in [lowest, highest); none where it is
+  // not moved.
+  std::int32_t* first = nullptr;
+  std::int32_t* end = nullptr;
 };
 
-// The coherent remap's peak regions on their way to the output bins (CoherentRemap.h). Region n is
-// the input bins [start[n], start[n + 1]) of X (its parts apart) and M, of which those whose targets lie in
-// [firstBin, lastBin) move by shift[n] bins, turned by (turnRe[n], turnIm[n]); a region shifted by
-// kNotMoved lands nowhere. Into P (power), S (strongest magnitude) and U (its turned value, its parts
-// apart), which hold zeros where nothing has landed; the regions are taken 64 at a time, every eighth of them
-// in a pass (0, 8, ..., 56, then 1, 9, ..., 57, and so on, then 64, 72, ...), and of equal magnitudes on a
-// bin the first so taken is kept. Every array reaches kKernelBlock bins past its last one.
+// The coherent remap's peak regions on their way to the output bins (CoherentRemap.h). Of region n, the
+// input bins [first[n], end[n]) of X (its parts apart) and M move by shift[n] bins, turned by
+// (turnRe[n], turnIm[n]). Into P (power), S (strongest magnitude) and U (its turned value, its parts
+// apart), which hold zeros where nothing has landed; the regions are taken 64 at a time, every eighth of
+// them in a pass (0, 8, ..., 56, then 1, 9, ..., 57, and so on, then 64, 72, ...), and of equal
+// magnitudes on a bin the first so taken is kept. Every array reaches kKernelBlock bins past its last
+// one.
 struct CoherentMoves {
   int count = 0;
-  const std::int32_t* start = nullptr;
+  const std::int32_t* first = nullptr;
+  const std::int32_t* end = nullptr;
   const float* shift = nullptr;
   const float* turnRe = nullptr;
   const float* turnIm = nullptr;
-  int firstBin = 0;
-  int lastBin = 0;
   const float* re = nullptr;
   const float* im = nullptr;
   const float* M = nullptr;
@@ -119,9 +123,6 @@ struct CoherentMoves {
   float* Ure = nullptr;
   float* Uim = nullptr;
 };
-
-// The coherent peaks' shift where one is not moved: beyond every bin, so that its region lands nowhere.
-inline constexpr float kNotMoved = -16777216.0f;
 
 // Bins a kernel handles at a time.
 inline constexpr int kKernelBlock = 8;

@@ -144,7 +144,7 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
   std::vector<float> turnRe(count);
   std::vector<float> turnIm(count);
   for (int n = 0; n < count; ++n) {
-    shift[n] = n % 7 == 3 ? kNotMoved : static_cast<float>(static_cast<int>(random() % 25) - 12);
+    shift[n] = static_cast<float>(static_cast<int>(random() % 25) - 12);
     const float angle = value(random);
     turnRe[n] = std::cos(angle);
     turnIm[n] = std::sin(angle);
@@ -160,10 +160,17 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
       for (int n = pass; n < std::min(group + 64, count); n += 8) order.push_back(n);
     }
   }
-  for (const int n : order) {
-    if (shift[n] == kNotMoved) continue;
+  // The bins of each region whose targets lie in [kFirstBin, kLastBin); none of every seventh.
+  std::vector<std::int32_t> first(count);
+  std::vector<std::int32_t> end(count);
+  for (int n = 0; n < count; ++n) {
     const auto by = static_cast<int>(shift[n]);
-    for (int j = std::max(start[n], kFirstBin - by); j < std::min(start[n + 1], kLastBin - by); ++j) {
+    first[n] = std::max(start[n], kFirstBin - by);
+    end[n] = n % 7 == 3 ? first[n] : std::min(start[n + 1], kLastBin - by);
+  }
+  for (const int n : order) {
+    const auto by = static_cast<int>(shift[n]);
+    for (int j = first[n]; j < end[n]; ++j) {
       const int b = j + by;
       P[b] += M[j] * M[j];
       if (M[j] > S[b]) {
@@ -179,12 +186,11 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
     std::vector<float> valueRe(kBins + kKernelBlock, 0.0f);
     std::vector<float> valueIm(kBins + kKernelBlock, 0.0f);
     kernels->coherentMoves(CoherentMoves{.count = count,
-                                         .start = start.data(),
+                                         .first = first.data(),
+                                         .end = end.data(),
                                          .shift = shift.data(),
                                          .turnRe = turnRe.data(),
                                          .turnIm = turnIm.data(),
-                                         .firstBin = kFirstBin,
-                                         .lastBin = kLastBin,
                                          .re = re.data(),
                                          .im = im.data(),
                                          .M = M.data(),
