@@ -210,5 +210,75 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
   }
 }
 
+// The coherent peaks' kernel gives the same bits on every instruction set, its last peaks taken one at
+// a time included: frames carried on and fresh, peaks landing, reaching past the output bins and where
+// the curve maps nothing, with nothing there to carry on from now and then.
+TEST(FrameKernels, CoherentPeaksAreTheSameOnEveryInstructionSet) {
+  constexpr int kBins = 67;
+  constexpr int kCount = 21;  // two vectors of eight and five more, or five vectors of four and one
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> value(-10.0f, 10.0f);
+  const auto spectrum = [&] {
+    std::vector<float> x(2 * kBins);
+    for (float& v : x) v = value(random);
+    return x;
+  };
+  const std::vector<float> X = spectrum();
+  const std::vector<float> previousInput = spectrum();
+  std::vector<float> previousOutput = spectrum();
+  for (int k = 0; k < kBins; k += 5) previousOutput[2 * k] = previousOutput[2 * k + 1] = 0.0f;
+  std::vector<std::int32_t> bins;
+  std::vector<std::int32_t> start = {0};
+  for (int n = 0; n < kCount; ++n) {
+    bins.push_back(1 + 3 * n);
+    start.push_back(3 + 3 * n);
+  }
+  start.back() = kBins;
+  // Steps of a quarter bin from bin 0 to the last; nothing mapped above 12 bins, a stretch beyond.
+  const int steps = (kBins - 1) * 4 + 1;
+  std::vector<float> curve(steps + 2, std::numeric_limits<float>::quiet_NaN());
+  for (int i = 0; i < steps; ++i) curve[i] = i < 48 ? -1.0f : i < 200 ? 1.3f * i / 4.0f : i / 4.0f - 2.6f;
+  for (const bool fresh : {false, true}) {
+    std::vector<std::vector<float>> first;
+    for (const FrameKernels* kernels : test::KernelSets()) {
+      std::vector<std::vector<float>> lanes(9, std::vector<float>(kCount, -7.0f));
+      std::vector<std::int32_t> from(kCount, -7);
+      std::vector<std::int32_t> end(kCount, -7);
+      kernels->coherentPeaks(CoherentPeaks{.count = kCount,
+                                           .bin = bins.data(),
+                                           .start = start.data(),
+                                           .X = X.data(),
+                                           .previousInput = previousInput.data(),
+                                           .previousOutput = previousOutput.data(),
+                                           .curve = {.steps = curve.data(),
+                                                     .perBin = 4.0f,
+                                                     .end = static_cast<float>(steps - 1),
+                                                     .none = steps},
+                                           .lowest = 2.0f,
+                                           .highest = static_cast<float>(kBins - 1),
+                                           .perHop = 0.125f,
+                                           .hopsPerFrame = 8.0f,
+                                           .fresh = fresh,
+                                           .re = lanes[0].data(),
+                                           .im = lanes[1].data(),
+                                           .from = lanes[2].data(),
+                                           .to = lanes[3].data(),
+                                           .heldRe = lanes[4].data(),
+                                           .heldIm = lanes[5].data(),
+                                           .shift = lanes[6].data(),
+                                           .turnRe = lanes[7].data(),
+                                           .turnIm = lanes[8].data(),
+                                           .first = from.data(),
+                                           .end = end.data()});
+      std::vector<float> results = lanes[6];
+      for (const int k : {7, 8}) results.insert(results.end(), lanes[k].begin(), lanes[k].end());
+      for (const std::int32_t bin : from) results.push_back(static_cast<float>(bin));
+      for (const std::int32_t bin : end) results.push_back(static_cast<float>(bin));
+      if (first.empty()) first.push_back(results);
+      ASSERT_EQ(std::memcmp(results.data(), first[0].data(), results.size() * sizeof(float)), 0) << fresh;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veltrane::dsp
