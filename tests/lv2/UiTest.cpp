@@ -8,8 +8,10 @@
 
 #include "../host/AudioFixtures.h"
 #include "LilvHost.h"
+#include "MouseRules.h"
 #include "ShownPreset.h"
 #include "UiHost.h"
+#include "WindowPicture.h"
 #include "XvfbDisplay.h"
 #include "presets/PresetXmlFile.h"
 #include "ui/LogScaleBox.h"
@@ -30,13 +32,6 @@ void NeedDisplay() { static veltrane::test::XvfbDisplay display; }
 
 std::string PresetFile(const std::string& name) {
   return veltrane::host::testing::ReadBytes(kPresets + "/" + name + ".xml");
-}
-
-std::uint32_t PixelOfPicture(cairo_surface_t* picture, POINT at) {
-  const unsigned char* data = cairo_image_surface_get_data(picture);
-  const int stride = cairo_image_surface_get_stride(picture);
-  return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(at.y) * stride)[at.x] &
-         0xFFFFFF;
 }
 
 Channels Input() { return {veltrane::test::Tones(20000)}; }
@@ -62,88 +57,19 @@ TEST(LV2Ui, OpensOnThePresetThePluginHoldsAndDrawsItsPoints) {
     const std::string before = instance.SaveState();
     UiHost ui(host, instance);
     const Shown shown(before);
-    const auto picture = ui.Picture();
+    const auto picture = ui.Screenshot();
     for (std::size_t i = 0; i < shown.map.points().Count(); ++i)
-      EXPECT_EQ(PixelOfPicture(picture.get(), shown.PixelOf(static_cast<int>(i))), 0u) << "point " << i;
+      EXPECT_EQ(veltrane::test::PixelOf(picture.get(), shown.PixelOf(static_cast<int>(i))), 0u)
+          << "point " << i;
     EXPECT_EQ(instance.SaveState(), before);  // the UI only looked
   }
 }
 
-// One user action in the plot, given to the UI as X events and to the same map operations beside it.
-struct Action {
-  enum Kind { Press, Release, Move, Click, ControlClick, LogBox } kind;
-  unsigned button;
-  POINT (*where)(const Shown&);
-};
-
-void Perform(UiHost& ui, Shown& shown, PlotMouse& mouse, const Action& action) {
-  const POINT at = action.where != nullptr ? action.where(shown) : POINT{0, 0};
-  if (action.kind != Action::LogBox) mouse.Move(at);
-  switch (action.kind) {
-    case Action::Press:
-      ui.Press(action.button, at);
-      action.button == 1 ? mouse.LeftDown(at, false) : mouse.RightDown(at);
-      break;
-    case Action::Release:
-      ui.Release(action.button, at);
-      if (action.button == 1) mouse.LeftUp(at);
-      break;
-    case Action::Move:
-      ui.MoveTo(at);
-      break;
-    case Action::Click:
-    case Action::ControlClick:
-      ui.Click(action.button, at, action.kind == Action::ControlClick);
-      if (action.button == 1) {
-        mouse.LeftDown(at, action.kind == Action::ControlClick);
-        mouse.LeftUp(at);
-      } else {
-        mouse.RightDown(at);
-      }
-      break;
-    case Action::LogBox:
-      ui.Click(1, POINT{30, PlotViewX11::kPlotHeight + 12});
-      ShowScale(shown.map, true, shown.settings);
-      StoreScale(shown.map, true, shown.settings);
-      break;
-  }
-}
-
-POINT Middle(const Shown& s) { return s.PixelOf(1); }
-POINT First(const Shown& s) { return s.PixelOf(0); }
-POINT Empty(const Shown& s) { return s.PixelAt(16000.0, 6000.0); }
-POINT Lower(const Shown& s) { return {s.PixelOf(1).x - 40, s.PixelOf(1).y + 60}; }
-POINT NearLast(const Shown& s) { return {s.PixelOf(2).x - 1, s.PixelOf(2).y}; }
-
 TEST(LV2Ui, EachMouseRuleEditsThePluginsPresetAsTheSettingsWindowDoes) {
-  struct Rule {
-    const char* name;
-    std::vector<Action> actions;
-    bool changes;
-  };
-  const Rule rules[] = {
-      {"a click on empty space adds a point", {{Action::Click, 1, Empty}}, true},
-      {"a drag moves a point",
-       {{Action::Press, 1, Middle}, {Action::Move, 0, Lower}, {Action::Release, 1, Lower}},
-       true},
-      {"a right click while dragging puts the point back",
-       {{Action::Press, 1, Middle},
-        {Action::Move, 0, Lower},
-        {Action::Press, 3, Lower},
-        {Action::Release, 1, Lower}},
-       false},
-      {"a drag onto a neighbour merges them on release",
-       {{Action::Press, 1, Middle}, {Action::Move, 0, NearLast}, {Action::Release, 1, NearLast}},
-       true},
-      {"Ctrl and a click delete a point", {{Action::ControlClick, 1, Middle}}, true},
-      {"a right click deletes a point", {{Action::Click, 3, Middle}}, true},
-      {"the first point is not deleted", {{Action::Click, 3, First}}, false},
-      {"the Log scale box switches the scale", {{Action::LogBox, 1, nullptr}}, true},
-  };
   NeedDisplay();
   LilvHost host;
   const std::string plugin = "urn:veltrane:mono";
-  for (const Rule& rule : rules) {
+  for (const veltrane::test::MouseRule& rule : veltrane::test::MouseRules()) {
     SCOPED_TRACE(rule.name);
     TestInstance instance(host, plugin);
     ASSERT_EQ(instance.RestoreState(PresetFile("octave-up")), LV2_STATE_SUCCESS);
@@ -152,7 +78,8 @@ TEST(LV2Ui, EachMouseRuleEditsThePluginsPresetAsTheSettingsWindowDoes) {
     PlotMouse mouse(shown.map);
     {
       UiHost ui(host, instance);
-      for (const Action& action : rule.actions) Perform(ui, shown, mouse, action);
+      for (const veltrane::test::Action& action : rule.actions)
+        veltrane::test::Perform(ui, shown, mouse, action);
     }  // the UI closed: what it sent stays
     // What the plug-in holds is the edited preset as the plug-in loads it from text.
     const std::string after = instance.SaveState();
