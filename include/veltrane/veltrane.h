@@ -243,8 +243,11 @@ void VELTRANE_CALL Free(CEffectInstance* instance);
  * (XSendEvent, no event mask: it reaches the client that made parent) whose message_type is the atom
  * VELTRANE_CHANGE_NOTICE, format 32, data.l[0] the settings window. The host destroys the window
  * (XDestroyWindow, or by destroying parent); its thread then ends. A protocol error on the module's
- * connection reaches no error handler of the host's, and a broken connection ends that thread, never
- * the process (Xlib still calls the process's XIOErrorHandler, if the host set one). */
+ * connection reaches no error handler of the host's. A connection the server closes (a killed client,
+ * a server that ends) ends that thread: found while the window waits for input, nothing else happens;
+ * met by Xlib inside one of the window's own requests, Xlib first calls the process's XIOErrorHandler,
+ * whose default ends the process, and after a handler of the host's that returns, only the thread
+ * ends. */
 VeltraneWindow VELTRANE_CALL CreateSettingsWindow(VeltraneWindow parent, CEffectInstance* instance);
 
 /* [main-thread] Opens (or reopens from silence) a stream of format->channelCount channels at

@@ -4,8 +4,8 @@
 // Xlib first of the X headers: the others build on its types.
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
 
+#include <bit>
 #include <stdexcept>
 #include <string>
 
@@ -43,7 +43,12 @@ PlotViewX11::PlotViewX11(unsigned long parent, CGraphDataMgr& map, Listener& lis
   // The parent may have gone since it was looked at, and the window with it.
   if (XGetWindowAttributes(display, window_, &attributes) == 0)
     throw std::runtime_error("the parent is not a window");
-  screen_.reset(cairo_xlib_surface_create(display, window_, DefaultVisual(display, screen), kWidth, kHeight));
+  // The window's pixels go up as an image of cairo's own format: 0xRRGGBB in 32 bits.
+  const Visual* visual = DefaultVisual(display, screen);
+  if (DefaultDepth(display, screen) != 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+      visual->blue_mask != 0xFF)
+    throw std::runtime_error("the screen is not 24-bit true colour");
+  screen_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight));
   image_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPlotWidth, kPlotHeight));
   imageContext_.reset(cairo_create(image_.get()));
 }
@@ -189,5 +194,24 @@ void PlotViewX11::Present() {
   painter_.Text(cr.get(), box.right + 4, box.top, L"Log scale");
   painter_.Text(cr.get(), 4, kStatusTop, std::wstring(status_.begin(), status_.end()));
   cairo_surface_flush(screen_.get());
-  XFlush(connection_.display());
+  Display* display = connection_.display();
+  XImage shown = {};
+  shown.width = kWidth;
+  shown.height = kHeight;
+  shown.format = ZPixmap;
+  shown.data = reinterpret_cast<char*>(cairo_image_surface_get_data(screen_.get()));
+  shown.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  shown.bitmap_unit = 32;
+  shown.bitmap_bit_order = shown.byte_order;
+  shown.bitmap_pad = 32;
+  shown.depth = 24;
+  shown.bytes_per_line = cairo_image_surface_get_stride(screen_.get());
+  shown.bits_per_pixel = 32;
+  shown.red_mask = 0xFF0000;
+  shown.green_mask = 0xFF00;
+  shown.blue_mask = 0xFF;
+  XInitImage(&shown);
+  XPutImage(display, window_, DefaultGC(display, DefaultScreen(display)), &shown, 0, 0, 0, 0, kWidth,
+            kHeight);
+  XFlush(display);
 }

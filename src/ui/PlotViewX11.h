@@ -75,7 +75,7 @@ class PlotViewX11 {
   unsigned long window_ = 0;
   Surface image_{nullptr, cairo_surface_destroy};  // the plot window's pixels
   Context imageContext_{nullptr, cairo_destroy};
-  Surface screen_{nullptr, cairo_surface_destroy};
+  Surface screen_{nullptr, cairo_surface_destroy};  // the whole window's, put to the server as they are
   bool db_ = false;
   bool dirty_ = true;
   bool edited_ = false;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <lv2/state/state.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../host/AudioFixtures.h"
@@ -92,7 +96,8 @@ TEST(LV2Ui, EachMouseRuleEditsThePluginsPresetAsTheSettingsWindowDoes) {
   }
 }
 
-// The UI opened and closed while the plug-in streams changes nothing of what is heard.
+// The UI opened while the plug-in streams, and closed while its run goes on in another thread,
+// changes nothing of what is heard.
 TEST(LV2Ui, OpeningAndClosingTheUiWhileItStreamsLosesNothing) {
   NeedDisplay();
   LilvHost host;
@@ -107,11 +112,24 @@ TEST(LV2Ui, OpeningAndClosingTheUiWhileItStreamsLosesNothing) {
     second[c].assign(input[c].begin() + 6000, input[c].end());
   }
   Channels out = withUi.Process(first, {512});
-  {
-    UiHost ui(host, withUi);
-    const Channels during = withUi.Process(second, {333});
-    for (int c = 0; c < 2; ++c) out[c].insert(out[c].end(), during[c].begin(), during[c].end());
-  }
+  auto ui = std::make_unique<UiHost>(host, withUi);
+  std::atomic<int> blocks{0};
+  std::atomic<bool> closed{false};
+  std::thread audio([&] {
+    constexpr std::size_t kBlock = 333;
+    for (std::size_t done = 0; done < second[0].size(); done += kBlock) {
+      // The last block waits for the close, so that the others run while it goes on.
+      while (done + kBlock >= second[0].size() && !closed) std::this_thread::yield();
+      const auto frames = static_cast<std::uint32_t>(std::min(kBlock, second[0].size() - done));
+      withUi.Run({second[0].data() + done, second[1].data() + done}, frames);
+      ++blocks;
+    }
+  });
+  while (blocks < 2) std::this_thread::yield();
+  ui.reset();
+  closed = true;
+  audio.join();
+  for (int c = 0; c < 2; ++c) out[c].insert(out[c].end(), second[c].begin(), second[c].end());
   EXPECT_EQ(out, without.Process(input, {512}));
 }
 
