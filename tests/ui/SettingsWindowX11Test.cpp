@@ -135,10 +135,12 @@ TEST(SettingsWindowX11, ABrokenConnectionEndsTheWindowNotTheProcess) {
   NeedDisplay();
   SettingsHost host(PresetFile("octave-up"));
   ASSERT_NE(host.Open(), 0u);
-  // Once the window waits for input: a break that Xlib meets inside a request of the window's own
-  // drawing still goes to the process's I/O error handler.
+  // Once the window waits for input (its notice sent, a moment to go back to waiting): a break that
+  // Xlib meets inside one of the window's own requests still goes to the process's I/O error handler,
+  // whose default ends the process.
   host.Click(1, {200, 100});
   ASSERT_TRUE(host.AwaitNotices(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   host.KillWindowsClient();
   EXPECT_EQ(host.Children(), 0u);
   EXPECT_NE(host.Open(), 0u) << "another window on the same instance";
