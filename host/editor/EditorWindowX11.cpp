@@ -20,9 +20,6 @@ namespace veltrane::host {
 
 namespace {
 
-// What the settings window sends its parent after every change: a ClientMessage of this type, format
-// 32, with the settings window in data.l[0].
-constexpr char kChangeNoticeAtom[] = "VELTRANE_CHANGE_NOTICE";
 constexpr auto kStatusPeriod = std::chrono::milliseconds(100);
 constexpr int kStatusMargin = 4;
 
@@ -106,7 +103,7 @@ void EditorWindowX11::Build() {
   window_ = x11::MakeWindow(display_, root, 0, 0, 400, 300);
   x11::NameWindow(display_, window_, session_.Title());
   x11::ClassifyWindow(display_, window_, "VeltraneHostEditor");
-  changeNotice_ = XInternAtom(display_, kChangeNoticeAtom, False);
+  changeNotice_ = XInternAtom(display_, VELTRANE_CHANGE_NOTICE, False);
   XSync(display_, False);  // the parent exists on the server before the module's connection uses it
 
   const EffectInstance& instance = session_.instance();

@@ -4,8 +4,8 @@
 // Xlib first of the X headers: the others build on its types.
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
 
+#include <bit>
 #include <stdexcept>
 #include <string>
 
@@ -29,27 +29,40 @@ void Fill(cairo_t* cr, double x, double y, double width, double height, double r
 }  // namespace
 
 PlotViewX11::PlotViewX11(unsigned long parent, CGraphDataMgr& map, Listener& listener)
-    : map_(map), listener_(listener), mouse_(map), display_(XOpenDisplay(nullptr)) {
-  if (display_ == nullptr) throw std::runtime_error("no X display");
-  const int screen = DefaultScreen(display_);
-  window_ = XCreateSimpleWindow(display_, parent, 0, 0, kWidth, kHeight, 0, BlackPixel(display_, screen),
-                                WhitePixel(display_, screen));
-  XSelectInput(display_, window_,
-               ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask);
-  screen_.reset(
-      cairo_xlib_surface_create(display_, window_, DefaultVisual(display_, screen), kWidth, kHeight));
+    : map_(map), listener_(listener), mouse_(map) {
+  Display* display = connection_.display();
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, parent, &attributes) == 0)
+    throw std::runtime_error("the parent is not a window");
+  const int screen = DefaultScreen(display);
+  window_ = XCreateSimpleWindow(display, parent, 0, 0, kWidth, kHeight, 0, BlackPixel(display, screen),
+                                WhitePixel(display, screen));
+  XSelectInput(display, window_,
+               ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                   StructureNotifyMask);
+  // The parent may have gone since it was looked at, and the window with it.
+  if (XGetWindowAttributes(display, window_, &attributes) == 0)
+    throw std::runtime_error("the parent is not a window");
+  // The window's pixels go up as an image of cairo's own format: 0xRRGGBB in 32 bits.
+  const Visual* visual = DefaultVisual(display, screen);
+  if (DefaultDepth(display, screen) != 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+      visual->blue_mask != 0xFF)
+    throw std::runtime_error("the screen is not 24-bit true colour");
+  screen_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight));
   image_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPlotWidth, kPlotHeight));
   imageContext_.reset(cairo_create(image_.get()));
-  XMapWindow(display_, window_);
-  XFlush(display_);
 }
 
 PlotViewX11::~PlotViewX11() {
   imageContext_.reset();
   image_.reset();
   screen_.reset();
-  XDestroyWindow(display_, window_);
-  XCloseDisplay(display_);
+  if (!closed()) XDestroyWindow(connection_.display(), window_);
+}
+
+void PlotViewX11::Show() {
+  XMapWindow(connection_.display(), window_);
+  XFlush(connection_.display());
 }
 
 void PlotViewX11::Reload(bool db) {
@@ -68,19 +81,23 @@ void PlotViewX11::SetStatus(const std::string& text) {
 }
 
 void PlotViewX11::Idle() {
-  while (XPending(display_) > 0) {
+  connection_.CheckClosed();
+  Display* display = connection_.display();
+  while (!closed() && XPending(display) > 0) {
     XEvent event;
-    XNextEvent(display_, &event);
+    XNextEvent(display, &event);
     Handle(event);
   }
-  if (dirty_) {
+  if (dirty_ && !closed()) {
     painter_.Paint(map_, imageContext_.get());
     Present();
     dirty_ = false;
   }
   if (edited_) {
+    const int notices = notices_;
     edited_ = false;
-    listener_.CurveEdited();
+    notices_ = 0;
+    listener_.CurveEdited(notices);
   }
 }
 
@@ -88,6 +105,9 @@ void PlotViewX11::Handle(const XEvent& event) {
   switch (event.type) {
     case Expose:
       if (event.xexpose.count == 0) dirty_ = true;
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == window_) destroyed_ = true;
       break;
     case ButtonPress: {
       const XButtonEvent& button = event.xbutton;
@@ -102,7 +122,9 @@ void PlotViewX11::Handle(const XEvent& event) {
       break;
     }
     case ButtonRelease:
-      if (event.xbutton.button == Button1) Apply(mouse_.LeftUp({event.xbutton.x, event.xbutton.y}));
+      // The plot window's: with the mouse held by a drag, or over it.
+      if (event.xbutton.button == Button1 && (mouse_.dragging() || event.xbutton.y < kPlotHeight))
+        Apply(mouse_.LeftUp({event.xbutton.x, event.xbutton.y}));
       break;
     case MotionNotify:
       Apply(mouse_.Move({event.xmotion.x, event.xmotion.y}));
@@ -120,7 +142,12 @@ void PlotViewX11::Handle(const XEvent& event) {
 
 void PlotViewX11::Apply(PlotMouse::Outcome outcome) {
   // Decided before the next paint clears the map's flag, as the Windows window's notice is.
-  if (outcome.redrawPlot && map_.curveChanged()) edited_ = true;
+  const bool changed = map_.curveChanged();
+  if (outcome.redrawPlot && changed) edited_ = true;
+  if (outcome.notify && changed) {
+    edited_ = true;
+    ++notices_;
+  }
   if (outcome.redrawPlot) dirty_ = true;
 }
 
@@ -129,6 +156,7 @@ void PlotViewX11::SwitchScale() {
   listener_.ScaleSwitched(db_);
   dirty_ = true;
   edited_ = true;
+  ++notices_;  // every switch, as the box's click posts one
 }
 
 // What the Windows window puts into its image when it is made: white, framed in navy above and to the
@@ -166,5 +194,24 @@ void PlotViewX11::Present() {
   painter_.Text(cr.get(), box.right + 4, box.top, L"Log scale");
   painter_.Text(cr.get(), 4, kStatusTop, std::wstring(status_.begin(), status_.end()));
   cairo_surface_flush(screen_.get());
-  XFlush(display_);
+  Display* display = connection_.display();
+  XImage shown = {};
+  shown.width = kWidth;
+  shown.height = kHeight;
+  shown.format = ZPixmap;
+  shown.data = reinterpret_cast<char*>(cairo_image_surface_get_data(screen_.get()));
+  shown.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  shown.bitmap_unit = 32;
+  shown.bitmap_bit_order = shown.byte_order;
+  shown.bitmap_pad = 32;
+  shown.depth = 24;
+  shown.bytes_per_line = cairo_image_surface_get_stride(screen_.get());
+  shown.bits_per_pixel = 32;
+  shown.red_mask = 0xFF0000;
+  shown.green_mask = 0xFF00;
+  shown.blue_mask = 0xFF;
+  XInitImage(&shown);
+  XPutImage(display, window_, DefaultGC(display, DefaultScreen(display)), &shown, 0, 0, 0, 0, kWidth,
+            kHeight);
+  XFlush(display);
 }

@@ -18,9 +18,10 @@
 #include "AudioFixtures.h"
 #include "EditorChecks.h"
 #include "HostProcess.h"
-#include "PlotMouseRules.h"
+#include "MouseRules.h"
 #include "RunHost.h"
 #include "ShownPreset.h"
+#include "XTestInput.h"
 #include "XvfbDisplay.h"
 // Xlib last: its macros (None, Bool, Status) would rename what the others declare.
 #include <X11/Xlib.h>
@@ -131,27 +132,15 @@ struct PlotInput {
   const Screen& screen;
   Window plot;
 
-  void MoveTo(POINT at) const {
-    screen.Move(screen.OnScreen(plot, at));
-    screen.Sync();
-  }
-  void Press(unsigned button, POINT at) const {
-    screen.Move(screen.OnScreen(plot, at));
-    screen.Button(button, true);
-    screen.Sync();
+  void MoveTo(POINT at) const { veltrane::test::FakeMove(screen.get(), screen.OnScreen(plot, at)); }
+  void Press(unsigned button, POINT at, bool control = false) const {
+    veltrane::test::FakePress(screen.get(), button, screen.OnScreen(plot, at), control);
   }
   void Release(unsigned button, POINT at) const {
-    screen.Move(screen.OnScreen(plot, at));
-    screen.Button(button, false);
-    screen.Sync();
+    veltrane::test::FakeRelease(screen.get(), button, screen.OnScreen(plot, at));
   }
-  void Click(unsigned button, POINT at, bool control = false) const {
-    if (control) screen.Key(XK_Control_L, true);
-    screen.Move(screen.OnScreen(plot, at));
-    screen.Button(button, true);
-    screen.Button(button, false);
-    if (control) screen.Key(XK_Control_L, false);
-    screen.Sync();
+  void Click(unsigned button, POINT at) const {
+    veltrane::test::FakeClick(screen.get(), button, screen.OnScreen(plot, at));
   }
 };
 
@@ -171,7 +160,7 @@ struct Editor {
     Plot().MoveTo({at.x + 4, at.y - 4});
     Plot().Release(1, {at.x + 4, at.y - 4});
   }
-  void ClickLogScale() const { Plot().Click(1, {30, PlotViewX11::kPlotHeight + 12}); }
+  void ClickLogScale() const { Plot().Click(1, veltrane::test::kLogBoxClick); }
   // Real keys, to the editor's window given the keyboard as a window manager would.
   void PressCtrlS() const {
     XSetInputFocus(screen.get(), window, RevertToParent, CurrentTime);
@@ -243,15 +232,6 @@ bool Answer(const HostProcess& host, const Editor& editor, const std::string& bu
 
 // The stream position the status line shows.
 std::int64_t PositionShown(const Editor& editor) { return PositionIn(editor.StatusLine(), kRate); }
-
-std::vector<std::pair<double, double>> PointsOf(const Shown& shown) {
-  std::vector<std::pair<double, double>> points;
-  for (std::size_t i = 0; i < shown.map.points().Count(); ++i) {
-    const auto& point = shown.map.points().At(static_cast<int>(i));
-    points.emplace_back(point.x, point.y);
-  }
-  return points;
-}
 
 // An ALSA of the test's own: with no device, or with a default device that writes what it is
 // given into a file (the file plug-in, over the null one). No JACK server answers either, so the
@@ -340,7 +320,7 @@ TEST_F(Edit, OpensTitledWithThePresetCountsTheNoticesAndSavesOnCtrlS) {
 // Each rule of the plot window, made with the mouse on the native window and saved with Ctrl+S,
 // gives the points the same rule makes of the curve beside it.
 TEST_F(Edit, EachMouseRuleThenCtrlSSavesThePointsTheRuleMakes) {
-  for (const veltrane::test::PlotRule& rule : veltrane::test::PlotMouseRules()) {
+  for (const veltrane::test::MouseRule& rule : veltrane::test::MouseRules()) {
     SCOPED_TRACE(rule.name);
     const std::string preset = Preset("octave-up");
     const std::string saved = folder / "saved.xml";
@@ -348,30 +328,24 @@ TEST_F(Edit, EachMouseRuleThenCtrlSSavesThePointsTheRuleMakes) {
     const Screen screen;
     const Editor editor = FindEditor(host, screen, title);
     ASSERT_NE(editor.window, 0u) << host.Wait(0).errors;
+    const Shown opened(ReadBytes(preset));
     Shown expected(ReadBytes(preset));
     PlotMouse mouse(expected.map);
     PlotInput plot = editor.Plot();
-    for (const veltrane::test::PlotAction& action : rule.actions) Perform(plot, expected, mouse, action);
-    if (rule.changes) {
-      ASSERT_TRUE(StatusHas(host, editor, "unsaved")) << editor.StatusLine();
+    // The next action waits for the notices of the last, as a user's hand does.
+    int notices = 0;
+    for (const veltrane::test::Action& action : rule.actions) {
+      Perform(plot, expected, mouse, action);
+      notices += action.notices;
+      const std::string counted = std::to_string(notices) + (notices == 1 ? " change" : " changes");
+      ASSERT_TRUE(StatusHas(host, editor, counted)) << editor.StatusLine();
     }
-
-    // The settings window serves the mouse on a thread of its own: saved again until the file shows
-    // the edit, then once more a moment later, so that nothing the rule did comes after the save.
-    std::vector<std::pair<double, double>> points;
-    for (int attempt = 0; attempt < 50 && points != PointsOf(expected); ++attempt) {
-      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      ASSERT_TRUE(SaveWithCtrlS(host, editor)) << editor.StatusLine();
-      points = PointsOf(Shown(ReadBytes(saved)));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // An action that sends no notice may still be on its way to the settings window's thread.
+    if (notices == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(SaveWithCtrlS(host, editor)) << editor.StatusLine();
-    const Shown shown(ReadBytes(saved));
-    EXPECT_EQ(PointsOf(shown), PointsOf(expected));
-    EXPECT_EQ(shown.settings.isDB_Scale, expected.settings.isDB_Scale);
-    EXPECT_EQ(PointsOf(shown) != PointsOf(Shown(ReadBytes(preset))) ||
-                  shown.settings.isDB_Scale != Shown(ReadBytes(preset)).settings.isDB_Scale,
-              rule.changes);
+    // The file the editor wrote is the preset the same rules make of the curve beside it.
+    EXPECT_EQ(ReadBytes(saved), expected.Text());
+    EXPECT_EQ(expected.Text() != opened.Text(), rule.changes);
     editor.AskToClose();
     EXPECT_EQ(host.Wait(kPatienceMs).exitCode, 0);
   }

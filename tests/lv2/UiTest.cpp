@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 #include <lv2/state/state.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../host/AudioFixtures.h"
 #include "LilvHost.h"
-#include "PlotMouseRules.h"
+#include "MouseRules.h"
 #include "ShownPreset.h"
 #include "UiHost.h"
+#include "WindowPicture.h"
 #include "XvfbDisplay.h"
 #include "presets/PresetXmlFile.h"
 #include "ui/LogScaleBox.h"
@@ -31,13 +36,6 @@ void NeedDisplay() { static veltrane::test::XvfbDisplay display; }
 
 std::string PresetFile(const std::string& name) {
   return veltrane::host::testing::ReadBytes(kPresets + "/" + name + ".xml");
-}
-
-std::uint32_t PixelOfPicture(cairo_surface_t* picture, POINT at) {
-  const unsigned char* data = cairo_image_surface_get_data(picture);
-  const int stride = cairo_image_surface_get_stride(picture);
-  return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(at.y) * stride)[at.x] &
-         0xFFFFFF;
 }
 
 Channels Input() { return {veltrane::test::Tones(20000)}; }
@@ -63,9 +61,10 @@ TEST(LV2Ui, OpensOnThePresetThePluginHoldsAndDrawsItsPoints) {
     const std::string before = instance.SaveState();
     UiHost ui(host, instance);
     const Shown shown(before);
-    const auto picture = ui.Picture();
+    const auto picture = ui.Screenshot();
     for (std::size_t i = 0; i < shown.map.points().Count(); ++i)
-      EXPECT_EQ(PixelOfPicture(picture.get(), shown.PixelOf(static_cast<int>(i))), 0u) << "point " << i;
+      EXPECT_EQ(veltrane::test::PixelOf(picture.get(), shown.PixelOf(static_cast<int>(i))), 0u)
+          << "point " << i;
     EXPECT_EQ(instance.SaveState(), before);  // the UI only looked
   }
 }
@@ -74,7 +73,7 @@ TEST(LV2Ui, EachMouseRuleEditsThePluginsPresetAsTheSettingsWindowDoes) {
   NeedDisplay();
   LilvHost host;
   const std::string plugin = "urn:veltrane:mono";
-  for (const veltrane::test::PlotRule& rule : veltrane::test::PlotMouseRules()) {
+  for (const veltrane::test::MouseRule& rule : veltrane::test::MouseRules()) {
     SCOPED_TRACE(rule.name);
     TestInstance instance(host, plugin);
     ASSERT_EQ(instance.RestoreState(PresetFile("octave-up")), LV2_STATE_SUCCESS);
@@ -83,7 +82,8 @@ TEST(LV2Ui, EachMouseRuleEditsThePluginsPresetAsTheSettingsWindowDoes) {
     PlotMouse mouse(shown.map);
     {
       UiHost ui(host, instance);
-      for (const veltrane::test::PlotAction& action : rule.actions) Perform(ui, shown, mouse, action);
+      for (const veltrane::test::Action& action : rule.actions)
+        veltrane::test::Perform(ui, shown, mouse, action);
     }  // the UI closed: what it sent stays
     // What the plug-in holds is the edited preset as the plug-in loads it from text.
     const std::string after = instance.SaveState();
@@ -96,7 +96,8 @@ TEST(LV2Ui, EachMouseRuleEditsThePluginsPresetAsTheSettingsWindowDoes) {
   }
 }
 
-// The UI opened and closed while the plug-in streams changes nothing of what is heard.
+// The UI opened while the plug-in streams, and closed while its run goes on in another thread,
+// changes nothing of what is heard.
 TEST(LV2Ui, OpeningAndClosingTheUiWhileItStreamsLosesNothing) {
   NeedDisplay();
   LilvHost host;
@@ -111,11 +112,24 @@ TEST(LV2Ui, OpeningAndClosingTheUiWhileItStreamsLosesNothing) {
     second[c].assign(input[c].begin() + 6000, input[c].end());
   }
   Channels out = withUi.Process(first, {512});
-  {
-    UiHost ui(host, withUi);
-    const Channels during = withUi.Process(second, {333});
-    for (int c = 0; c < 2; ++c) out[c].insert(out[c].end(), during[c].begin(), during[c].end());
-  }
+  auto ui = std::make_unique<UiHost>(host, withUi);
+  std::atomic<int> blocks{0};
+  std::atomic<bool> closed{false};
+  std::thread audio([&] {
+    constexpr std::size_t kBlock = 333;
+    for (std::size_t done = 0; done < second[0].size(); done += kBlock) {
+      // The last block waits for the close, so that the others run while it goes on.
+      while (done + kBlock >= second[0].size() && !closed) std::this_thread::yield();
+      const auto frames = static_cast<std::uint32_t>(std::min(kBlock, second[0].size() - done));
+      withUi.Run({second[0].data() + done, second[1].data() + done}, frames);
+      ++blocks;
+    }
+  });
+  while (blocks < 2) std::this_thread::yield();
+  ui.reset();
+  closed = true;
+  audio.join();
+  for (int c = 0; c < 2; ++c) out[c].insert(out[c].end(), second[c].begin(), second[c].end());
   EXPECT_EQ(out, without.Process(input, {512}));
 }
 
