@@ -50,8 +50,7 @@ const CommandEntry kCommands[] = {
      "preset FILE.xml|FILE.ini --show\n",
      "Writes the preset to a file or a registry key, or prints its values and its points in Hz with\n"
      "--show; given both, it writes first. PRESET may also be a FILE.xml or FILE.ini on its own.\n"},
-    {"edit", Command::Edit, kEdit,
-     "edit [PRESET] [--out FILE.xml|FILE.ini] [--play IN [--record OUT]]\n",
+    {"edit", Command::Edit, kEdit, "edit [PRESET] [--out FILE.xml|FILE.ini] [--play IN [--record OUT]]\n",
      "Opens the settings window; Ctrl+S saves to --out, or to the preset's own file. --play streams IN in\n"
      "a loop through the edited instance to the default audio output; --record writes what is played (the\n"
      "raw stream, 3072 frames behind) to OUT, also without an output device. PRESET may also be a\n"
