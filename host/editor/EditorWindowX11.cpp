@@ -254,11 +254,7 @@ void EditorWindowX11::UpdateStatus() {
 }
 
 void EditorWindowX11::DrawStatus() {
-  const x11::Context cr = x11::TextContext(statusSurface_.get());
-  cairo_set_source_rgb(cr.get(), x11::kFace, x11::kFace, x11::kFace);
-  cairo_paint(cr.get());
-  x11::DrawText(cr.get(), kStatusMargin, kStatusMargin, width_ - 2 * kStatusMargin, statusText_);
-  cairo_surface_flush(statusSurface_.get());
+  x11::DrawPanel(statusSurface_.get(), kStatusMargin, width_, statusText_);
 }
 
 std::unique_ptr<EditorWindow> EditorWindow::Open(EditorSession& session) {

@@ -116,4 +116,12 @@ void DrawText(cairo_t* cr, double x, double y, double width, const std::string& 
   cairo_show_text(cr, shown.c_str());
 }
 
+void DrawPanel(cairo_surface_t* surface, int margin, int width, const std::string& text) {
+  const Context cr = TextContext(surface);
+  cairo_set_source_rgb(cr.get(), kFace, kFace, kFace);
+  cairo_paint(cr.get());
+  DrawText(cr.get(), margin, margin, width - 2 * margin, text);
+  cairo_surface_flush(surface);
+}
+
 }  // namespace veltrane::host::x11

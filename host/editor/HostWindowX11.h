@@ -39,6 +39,9 @@ int LineHeight(cairo_t* cr);
 double TextWidth(cairo_t* cr, const std::string& text);
 // Text with its top at y; cut to fit width with "..." at its end, as a static control does.
 void DrawText(cairo_t* cr, double x, double y, double width, const std::string& text);
+// The whole surface in the dialog's face with one line of text margin pixels in from its top left,
+// cut to fit within width less the margins.
+void DrawPanel(cairo_surface_t* surface, int margin, int width, const std::string& text);
 
 }  // namespace x11
 

@@ -128,11 +128,7 @@ std::optional<int> MessageBoxX11::KeyPressed(XKeyEvent key) {
 }
 
 void MessageBoxX11::Draw() {
-  const x11::Context cr = x11::TextContext(surface_.get());
-  cairo_set_source_rgb(cr.get(), x11::kFace, x11::kFace, x11::kFace);
-  cairo_paint(cr.get());
-  x11::DrawText(cr.get(), kMargin, kMargin, width_ - 2 * kMargin, text_);
-  cairo_surface_flush(surface_.get());
+  x11::DrawPanel(surface_.get(), kMargin, width_, text_);
   XFlush(display_);
 }
 
