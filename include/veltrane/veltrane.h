@@ -242,12 +242,10 @@ void VELTRANE_CALL Free(CEffectInstance* instance);
  * of its own, so the host's thread serves nothing of it. The notice is a ClientMessage sent to parent
  * (XSendEvent, no event mask: it reaches the client that made parent) whose message_type is the atom
  * VELTRANE_CHANGE_NOTICE, format 32, data.l[0] the settings window. The host destroys the window
- * (XDestroyWindow, or by destroying parent); its thread then ends. A protocol error on the module's
- * connection reaches no error handler of the host's. A connection the server closes (a killed client,
- * a server that ends) ends that thread: found while the window waits for input, nothing else happens;
- * met by Xlib inside one of the window's own requests, Xlib first calls the process's XIOErrorHandler,
- * whose default ends the process, and after a handler of the host's that returns, only the thread
- * ends. */
+ * (XDestroyWindow, or by destroying parent); its thread then ends. The module's connection is XCB's,
+ * not Xlib's, so it calls none of the process's Xlib error handlers: a protocol error on it is dropped,
+ * and a connection the server closes (a killed client, a server that ends) ends that thread, never the
+ * process (the thread's writes to it raise no SIGPIPE). */
 VeltraneWindow VELTRANE_CALL CreateSettingsWindow(VeltraneWindow parent, CEffectInstance* instance);
 
 /* [main-thread] Opens (or reopens from silence) a stream of format->channelCount channels at

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cairo.h>
+#include <xcb/xcb.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -9,9 +12,6 @@
 #include "ui/CairoPainter.h"
 #include "ui/PlotMouse.h"
 #include "ui/XConnection.h"
-
-// Xlib's, declared here so that its macros (Bool, Status, ...) stay out of whoever includes this.
-union _XEvent;
 
 // The plot window, its "Log scale" box and a status line as an X11 window drawn with cairo: the
 // plot as the settings window shows it, from an image that keeps its pixels (as the Windows window's
@@ -53,6 +53,9 @@ class PlotViewX11 {
   void Show();
   // Handles the events that came in and draws what changed; nothing once closed.
   void Idle();
+  // Whether an event has come in that the connection has read already (so that a poll of its socket
+  // would not see it): the next Idle handles it.
+  bool EventWaiting();
   // The map holds another preset (its scale included): lays out and draws it all again.
   void Reload(bool db);
   void SetStatus(const std::string& text);
@@ -60,8 +63,9 @@ class PlotViewX11 {
  private:
   using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
   using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+  using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
 
-  void Handle(const _XEvent& event);
+  void Handle(const xcb_generic_event_t& event);
   void Apply(PlotMouse::Outcome outcome);
   void SwitchScale();
   void DrawFrame();
@@ -73,6 +77,9 @@ class PlotViewX11 {
   CairoPainter painter_;
   XConnection connection_;
   unsigned long window_ = 0;
+  std::uint32_t gc_ = 0;
+  std::uint8_t spaceKey_ = 0;  // the key code of the space bar
+  Event waiting_{nullptr, std::free};
   Surface image_{nullptr, cairo_surface_destroy};  // the plot window's pixels
   Context imageContext_{nullptr, cairo_destroy};
   Surface screen_{nullptr, cairo_surface_destroy};  // the whole window's, put to the server as they are

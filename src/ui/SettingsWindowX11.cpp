@@ -1,13 +1,15 @@
 #include "ui/SettingsWindowX11.h"
 
-#include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
+#include "ui/BlockedSigpipe.h"
 #include "ui/LogScaleBox.h"
 #include "veltrane/veltrane.h"
 
@@ -17,7 +19,16 @@ SettingsWindowX11::SettingsWindowX11(unsigned long parent, CEffectInstance& inst
       view_(
           std::make_unique<PlotViewX11>(parent, instance.map(), static_cast<PlotViewX11::Listener&>(*this))),
       window_(view_->window()) {
-  noticeType_ = XInternAtom(view_->connection().display(), VELTRANE_CHANGE_NOTICE, False);
+  const BlockedSigpipe quiet;
+  xcb_connection_t* c = view_->connection().get();
+  auto* atom = xcb_intern_atom_reply(
+      c,
+      xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(VELTRANE_CHANGE_NOTICE)),
+                      VELTRANE_CHANGE_NOTICE),
+      nullptr);
+  if (atom == nullptr) throw std::runtime_error("no atom for the change notice");
+  noticeType_ = atom->atom;
+  std::free(atom);
   {
     const auto hold = instance_.HoldPreset();
     Open();
@@ -77,29 +88,25 @@ void SettingsWindowX11::CurveEdited(int notices) { notices_ += notices; }
 void SettingsWindowX11::ScaleSwitched(bool db) { ApplyScale(instance_, db); }
 
 void SettingsWindowX11::SendNotices() {
-  XConnection& connection = view_->connection();
-  Display* display = connection.display();
-  connection.CheckClosed();
-  for (; notices_ > 0 && !connection.broken(); --notices_) {
-    XEvent notice = {};
-    notice.xclient.type = ClientMessage;
-    notice.xclient.window = parent_;
-    notice.xclient.message_type = noticeType_;
-    notice.xclient.format = 32;
-    notice.xclient.data.l[0] = static_cast<long>(window_);
+  const BlockedSigpipe quiet;
+  xcb_connection_t* c = view_->connection().get();
+  for (; notices_ > 0; --notices_) {
+    xcb_client_message_event_t notice = {};
+    notice.response_type = XCB_CLIENT_MESSAGE;
+    notice.format = 32;
+    notice.window = static_cast<xcb_window_t>(parent_);
+    notice.type = static_cast<xcb_atom_t>(noticeType_);
+    notice.data.data32[0] = static_cast<std::uint32_t>(window_);
     // No event mask: to the client that made the parent, the host.
-    XSendEvent(display, parent_, False, NoEventMask, &notice);
+    xcb_send_event(c, 0, notice.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notice));
   }
-  notices_ = 0;
-  if (!connection.broken()) XFlush(display);
+  xcb_flush(c);
 }
 
 void SettingsWindowX11::Wait() {
-  Display* display = view_->connection().display();
-  view_->connection().CheckClosed();
-  // Xlib may hold events it has read already, which poll would not see.
-  if (view_->closed() || XPending(display) > 0) return;
-  pollfd ready[2] = {{ConnectionNumber(display), POLLIN | POLLRDHUP, 0}, {wake_, POLLIN, 0}};
+  // The connection may hold events it has read already, which poll would not see.
+  if (view_->closed() || view_->EventWaiting()) return;
+  pollfd ready[2] = {{xcb_get_file_descriptor(view_->connection().get()), POLLIN, 0}, {wake_, POLLIN, 0}};
   if (poll(ready, 2, -1) > 0 && (ready[1].revents & POLLIN) != 0) {
     std::uint64_t count;
     [[maybe_unused]] const ssize_t read_ = read(wake_, &count, sizeof count);

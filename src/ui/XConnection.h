@@ -1,15 +1,13 @@
 #pragma once
 
-// Xlib's, declared here so that its macros (Bool, Status, ...) stay out of whoever includes this.
-struct _XDisplay;
+#include <xcb/xcb.h>
 
-// A connection of the module's own to the display that DISPLAY names. Xlib's error handlers are the
-// process's, which are the host's, and by default end the process: so a protocol error on this
-// connection (a request on a window the host has just destroyed) goes to no handler, and a request
-// that can fail says so by its result (XGetWindowAttributes). A connection the server closed is marked
-// broken, and Xlib sends and reads nothing more on it: found by CheckClosed before Xlib meets it, the
-// process's I/O error handler is not called; met by Xlib inside a request, Xlib calls that handler,
-// and this connection's exit handler, not exit(), follows when it returns. Used by one thread at a time.
+// A connection of the module's own to the display that DISPLAY names, through XCB rather than Xlib:
+// Xlib's error handlers are the process's, which are the host's, and by default end the process on a
+// broken connection. XCB calls no handler: a protocol error (a request on a window the host has just
+// destroyed) comes back as an event that nobody reads, or as a failed reply, and a connection the
+// server closed (a killed client, a server that ends) is only marked broken. Used by one thread at a
+// time.
 class XConnection {
  public:
   // Throws std::runtime_error when there is no display.
@@ -18,13 +16,12 @@ class XConnection {
   XConnection(const XConnection&) = delete;
   XConnection& operator=(const XConnection&) = delete;
 
-  _XDisplay* display() const noexcept { return display_; }
-  // The connection broke (the server closed it): nothing more goes through it.
-  bool broken() const noexcept { return broken_; }
-  // Marks the connection broken when the server has closed it, before any request of Xlib's finds out.
-  void CheckClosed() noexcept;
+  xcb_connection_t* get() const noexcept { return connection_; }
+  const xcb_screen_t& screen() const noexcept { return *screen_; }
+  // Nothing more goes through it.
+  bool broken() const noexcept { return xcb_connection_has_error(connection_) != 0; }
 
  private:
-  _XDisplay* display_;
-  bool broken_ = false;
+  xcb_connection_t* connection_;
+  const xcb_screen_t* screen_ = nullptr;
 };

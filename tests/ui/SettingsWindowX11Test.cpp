@@ -130,19 +130,20 @@ TEST(SettingsWindowX11, FreeAtOnceAfterTheWindowIsDestroyedEndsItsThread) {
   }
 }
 
-// The server drops the module's connection: the window's thread ends, the host's process goes on.
+// The server drops the module's connection, while the window draws or waits: its thread ends, and the
+// host's process goes on.
 TEST(SettingsWindowX11, ABrokenConnectionEndsTheWindowNotTheProcess) {
   NeedDisplay();
   SettingsHost host(PresetFile("octave-up"));
-  ASSERT_NE(host.Open(), 0u);
-  // Once the window waits for input (its notice sent, a moment to go back to waiting): a break that
-  // Xlib meets inside one of the window's own requests still goes to the process's I/O error handler,
-  // whose default ends the process.
-  host.Click(1, {200, 100});
-  ASSERT_TRUE(host.AwaitNotices(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  host.KillWindowsClient();
-  EXPECT_EQ(host.Children(), 0u);
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_NE(host.Open(), 0u);
+    if (round % 2 == 1) {
+      host.Click(1, {200, 100});
+      ASSERT_TRUE(host.AwaitNotices(1));
+    }
+    host.KillWindowsClient();
+    EXPECT_EQ(host.Children(), 0u);
+  }
   EXPECT_NE(host.Open(), 0u) << "another window on the same instance";
   host.Click(1, {200, 100});
   EXPECT_TRUE(host.AwaitNotices(1));
