@@ -134,18 +134,18 @@ struct CoherentKernelBodies {
   }
 
   // A peak rises from the bin below and does not rise to the one above; a trough the other way round.
-  static void Extrema(const float* M, int words, std::uint64_t* peaks, std::uint64_t* troughs) noexcept {
+  static void Extrema(const float* M, int words, BinWord* peaks, BinWord* troughs) noexcept {
     using V = typename Lanes::V;
     for (int w = 0; w < words; ++w) {
-      std::uint64_t peakBits = 0;
-      std::uint64_t troughBits = 0;
-      for (int lane = 0; lane < 64; lane += Lanes::kWidth) {
-        const float* m = M + 64 * w + lane;
+      BinWord peakBits = 0;
+      BinWord troughBits = 0;
+      for (int lane = 0; lane < kBinsPerWord; lane += Lanes::kWidth) {
+        const float* m = M + kBinsPerWord * w + lane;
         const V here = Lanes::Load(m);
         const V rises = Lanes::Greater(here, Lanes::Load(m - 1));
         const V risesNext = Lanes::Greater(Lanes::Load(m + 1), here);
-        peakBits |= static_cast<std::uint64_t>(Lanes::Bits(Lanes::AndNot(risesNext, rises))) << lane;
-        troughBits |= static_cast<std::uint64_t>(Lanes::Bits(Lanes::AndNot(rises, risesNext))) << lane;
+        peakBits |= static_cast<BinWord>(Lanes::Bits(Lanes::AndNot(risesNext, rises))) << lane;
+        troughBits |= static_cast<BinWord>(Lanes::Bits(Lanes::AndNot(rises, risesNext))) << lane;
       }
       peaks[w] = peakBits;
       troughs[w] = troughBits;

@@ -58,9 +58,9 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
   }
   input_.Resize(2 * padded);
   input_.Clear();
-  // The magnitudes with a block of zeros below bin 0 and up to a block past the last 64-bin word.
-  words_ = (binCount + 63) / 64;
-  magnitudes_.Resize(kKernelBlock + 64 * static_cast<std::size_t>(words_) + kKernelBlock);
+  // The magnitudes with a block of zeros below bin 0 and up to a block past the last word's bins.
+  words_ = (binCount + kBinsPerWord - 1) / kBinsPerWord;
+  magnitudes_.Resize(kKernelBlock + kBinsPerWord * static_cast<std::size_t>(words_) + kKernelBlock);
   magnitudes_.Clear();
   peakBits_.Resize(static_cast<std::size_t>(words_));
   troughBits_.Resize(static_cast<std::size_t>(words_));
@@ -135,18 +135,18 @@ void CoherentRemap::Remap(int channel, const float* spectrum, float* output, con
 // each peak's region runs from the trough below it to the trough above (bin 0 and the last bin lie
 // beside silence and below nothing). The kernel marks them, and the bits set are gathered into lists.
 void CoherentRemap::FindPeaks(const float* M) noexcept {
-  std::uint64_t* peakBits = peakBits_.data();
-  std::uint64_t* troughBits = troughBits_.data();
+  BinWord* peakBits = peakBits_.data();
+  BinWord* troughBits = troughBits_.data();
   kernels_->coherentExtrema(M, words_, peakBits, troughBits);
   std::int32_t* __restrict peaks = peakBin_.data();
   std::int32_t* __restrict troughs = troughBins_.data() + 1;
   int peakCount = 0;
   int troughCount = 0;
   for (int w = 0; w < words_; ++w) {
-    for (std::uint64_t bits = peakBits[w]; bits != 0; bits &= bits - 1)
-      peaks[peakCount++] = 64 * w + std::countr_zero(bits);
-    for (std::uint64_t bits = troughBits[w]; bits != 0; bits &= bits - 1)
-      troughs[troughCount++] = 64 * w + std::countr_zero(bits);
+    for (BinWord bits = peakBits[w]; bits != 0; bits &= bits - 1)
+      peaks[peakCount++] = kBinsPerWord * w + std::countr_zero(bits);
+    for (BinWord bits = troughBits[w]; bits != 0; bits &= bits - 1)
+      troughs[troughCount++] = kBinsPerWord * w + std::countr_zero(bits);
   }
   peakCount_ = peakCount;
   // Region n starts at the trough between peaks n - 1 and n; a trough below the first peak becomes

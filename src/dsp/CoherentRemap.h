@@ -55,9 +55,9 @@ class CoherentRemap {
   // first bin of its region and the kernels' arrays; per output bin the power received, the strongest
   // magnitude and that contribution's value.
   AlignedBuffer<float> magnitudes_;
-  int words_ = 0;  // 64-bin words of peak and trough bits
-  AlignedBuffer<std::uint64_t> peakBits_;
-  AlignedBuffer<std::uint64_t> troughBits_;
+  int words_ = 0;  // words of peak and trough bits
+  AlignedBuffer<BinWord> peakBits_;
+  AlignedBuffer<BinWord> troughBits_;
   AlignedBuffer<std::int32_t> peakBin_;
   AlignedBuffer<std::int32_t> troughBins_;
   std::int32_t* regionStart_ = nullptr;  // within troughBins_

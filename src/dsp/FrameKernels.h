@@ -107,6 +107,11 @@ struct CoherentMoves {
 // Bins a kernel handles at a time.
 inline constexpr int kKernelBlock = 8;
 
+// A word of the coherent remap's bit sets, a bit per bin: the machine's own, whose lowest set bit one
+// instruction finds (on a 32-bit target a 64-bit word costs a library call for every bit).
+using BinWord = std::uintptr_t;
+inline constexpr int kBinsPerWord = 8 * static_cast<int>(sizeof(BinWord));
+
 // The per-bin passes of a frame, the same bits on every instruction set; each handles `blocks` times
 // kKernelBlock bins and leaves the rest to the caller.
 struct FrameKernels {
@@ -120,9 +125,9 @@ struct FrameKernels {
   void (*remap)(const RemapTables& tables, const float* M, float* G) noexcept;
   // The remap plan's blocks of several sources: G of each of them, from M.
   void (*remapSlots)(const RemapSlots& slots, const float* M, float* G) noexcept;
-  // The coherent remap's peaks and troughs (CoherentRemap.h): per 64 bins of M from bin 0, a bit per
-  // bin. M[-1] and the bins from words × 64 on are 0.
-  void (*coherentExtrema)(const float* M, int words, std::uint64_t* peaks, std::uint64_t* troughs) noexcept;
+  // The coherent remap's peaks and troughs (CoherentRemap.h): per kBinsPerWord bins of M from bin 0, a
+  // bit per bin. M[-1] and the bins from words × kBinsPerWord on are 0.
+  void (*coherentExtrema)(const float* M, int words, BinWord* peaks, BinWord* troughs) noexcept;
   // The coherent remap's per-peak arithmetic: each peak's input frequency from its phase advance,
   // where it lands and the factor that turns it; every peak, the last ones one at a time.
   void (*coherentFrequencies)(const CoherentLanes& lanes) noexcept;

@@ -79,21 +79,21 @@ TEST(FrameKernels, MagnitudesAndRephaseEqualThePlainLoopsOnEveryInstructionSet) 
 // are common, against the plain rule: a peak rises from the bin below and does not rise to the one
 // above, a trough the other way round.
 TEST(FrameKernels, CoherentExtremaEqualThePlainRuleOnEveryInstructionSet) {
-  constexpr int kWords = 3;
-  constexpr int kCount = 64 * kWords - 5;  // the last bins of the last word are zeros
+  constexpr int kWords = 192 / kBinsPerWord;
+  constexpr int kCount = kBinsPerWord * kWords - 5;  // the last bins of the last word are zeros
   std::mt19937 random(7);
-  std::vector<float> padded(kKernelBlock + 64 * kWords + kKernelBlock, 0.0f);
+  std::vector<float> padded(kKernelBlock + kBinsPerWord * kWords + kKernelBlock, 0.0f);
   float* M = padded.data() + kKernelBlock;
   for (int k = 0; k < kCount; ++k) M[k] = static_cast<float>(random() % 4);
   for (const FrameKernels* kernels : test::KernelSets()) {
-    std::vector<std::uint64_t> peaks(kWords, ~0ull);
-    std::vector<std::uint64_t> troughs(kWords, ~0ull);
+    std::vector<BinWord> peaks(kWords, ~BinWord{0});
+    std::vector<BinWord> troughs(kWords, ~BinWord{0});
     kernels->coherentExtrema(M, kWords, peaks.data(), troughs.data());
-    for (int k = 0; k < 64 * kWords; ++k) {
+    for (int k = 0; k < kBinsPerWord * kWords; ++k) {
       const bool rises = M[k] > M[k - 1];
       const bool risesNext = M[k + 1] > M[k];
-      ASSERT_EQ((peaks[k / 64] >> (k % 64)) & 1, rises && !risesNext ? 1u : 0u) << k;
-      ASSERT_EQ((troughs[k / 64] >> (k % 64)) & 1, !rises && risesNext ? 1u : 0u) << k;
+      ASSERT_EQ((peaks[k / kBinsPerWord] >> (k % kBinsPerWord)) & 1, rises && !risesNext ? 1u : 0u) << k;
+      ASSERT_EQ((troughs[k / kBinsPerWord] >> (k % kBinsPerWord)) & 1, !rises && risesNext ? 1u : 0u) << k;
     }
   }
 }
