@@ -101,8 +101,9 @@ struct CoherentKernelBodies {
     L::Store(p.turnIm + n, L::And(moved, ti));
   }
 
-  // Y = U × gain √P / S where S > 0, else 0 (whatever U holds there), interleaved; `bins` of them.
-  static void Output(const float* P, const float* S, const float* U, float gain, float* Y,
+  // Y = U × gain √P / S where S > 0, else 0 (whatever U holds there), interleaved, and the same in
+  // `held`; `bins` of them. P and S are left zero for the next frame's moves.
+  static void Output(float* P, float* S, const float* U, float gain, float* Y, float* held,
                      int bins) noexcept {
     using V = typename Lanes::V;
     const V g = Lanes::Broadcast(gain);
@@ -112,6 +113,8 @@ struct CoherentKernelBodies {
     for (; b + Lanes::kWidth <= bins; b += Lanes::kWidth) {
       const V strongest = Lanes::Load(S + b);
       const V ratio = Lanes::Div(Lanes::Mul(g, Lanes::Sqrt(Lanes::Load(P + b))), Lanes::Max(strongest, tiny));
+      Lanes::Store(P + b, zero);
+      Lanes::Store(S + b, zero);
       const V scale = Lanes::And(Lanes::Greater(strongest, zero), ratio);
       V low;
       V high;
@@ -120,16 +123,21 @@ struct CoherentKernelBodies {
       V maskLow;
       V maskHigh;
       Lanes::Duplicate(mask, maskLow, maskHigh);
-      Lanes::Store(Y + 2 * b, Lanes::And(maskLow, Lanes::Mul(Lanes::Load(U + 2 * b), low)));
-      Lanes::Store(Y + 2 * b + Lanes::kWidth,
-                   Lanes::And(maskHigh, Lanes::Mul(Lanes::Load(U + 2 * b + Lanes::kWidth), high)));
+      const V yLow = Lanes::And(maskLow, Lanes::Mul(Lanes::Load(U + 2 * b), low));
+      const V yHigh = Lanes::And(maskHigh, Lanes::Mul(Lanes::Load(U + 2 * b + Lanes::kWidth), high));
+      Lanes::Store(Y + 2 * b, yLow);
+      Lanes::Store(Y + 2 * b + Lanes::kWidth, yHigh);
+      Lanes::Store(held + 2 * b, yLow);
+      Lanes::Store(held + 2 * b + Lanes::kWidth, yHigh);
     }
     using L = LanesScalar<Lanes>;
     for (; b < bins; ++b) {
       const float mask = L::Greater(S[b], 0.0f);
       const float scale = L::Div(L::Mul(gain, L::Sqrt(P[b])), L::Max(S[b], 1e-38f));
-      Y[2 * b] = L::And(mask, L::Mul(U[2 * b], scale));
-      Y[2 * b + 1] = L::And(mask, L::Mul(U[2 * b + 1], scale));
+      P[b] = 0.0f;
+      S[b] = 0.0f;
+      Y[2 * b] = held[2 * b] = L::And(mask, L::Mul(U[2 * b], scale));
+      Y[2 * b + 1] = held[2 * b + 1] = L::And(mask, L::Mul(U[2 * b + 1], scale));
     }
   }
 

@@ -68,8 +68,11 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
   peakBin_.Resize(bins + 1);
   troughBins_.Resize(bins + 2);
   for (auto& lane : lanes_) lane.Resize(bins);
+  // Zero from frame to frame: the output pass clears what the moves add up.
   power_.Resize(padded);
+  power_.Clear();
   strongest_.Resize(padded);
+  strongest_.Clear();
   strongestValue_.Resize(2 * padded);
   strongestValue_.Clear();  // read only where a bin received something, but always a number
   Restart();
@@ -125,8 +128,7 @@ void CoherentRemap::Remap(int channel, const float* spectrum, float* output, con
 
   // Each output bin: the strongest contribution's phase with the power of all of them.
   kernels_->coherentOutput(power_.data(), strongest_.data(), strongestValue_.data(), gain_, output,
-                           binCount_);
-  std::copy_n(output, 2 * binCount_, previousOutput);
+                           previousOutput, binCount_);
   std::swap(input_, previousInput_[channel]);
 }
 
@@ -217,8 +219,6 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
 
 // Every peak's region, turned and shifted, into the output bins: power added, the strongest kept.
 void CoherentRemap::MovePeaks(const float* X, const float* M) noexcept {
-  std::fill_n(power_.data(), binCount_, 0.0f);
-  std::fill_n(strongest_.data(), binCount_, 0.0f);
   kernels_->coherentMoves(CoherentMoves{.count = peakCount_,
                                         .start = regionStart_,
                                         .shift = lanes_[kShift].data(),

@@ -136,8 +136,9 @@ struct FrameKernels {
   void (*coherentTurns)(const CoherentLanes& lanes) noexcept;
   // The coherent remap's regions into the bins they land on: power added, the strongest kept.
   void (*coherentMoves)(const CoherentMoves& moves) noexcept;
-  // The coherent output from what each bin received: Y = U × gain √P / S where S > 0, else 0.
-  void (*coherentOutput)(const float* P, const float* S, const float* U, float gain, float* Y,
+  // The coherent output from what each bin received: Y = U × gain √P / S where S > 0, else 0, and the
+  // same in `held`; P and S are left zero.
+  void (*coherentOutput)(float* P, float* S, const float* U, float gain, float* Y, float* held,
                          int bins) noexcept;
 };
 
