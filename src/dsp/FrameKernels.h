@@ -107,10 +107,10 @@ struct CoherentMoves {
 // Bins a kernel handles at a time.
 inline constexpr int kKernelBlock = 8;
 
-// A word of the coherent remap's bit sets, a bit per bin: the machine's own, whose lowest set bit one
-// instruction finds (on a 32-bit target a 64-bit word costs a library call for every bit).
-using BinWord = std::uintptr_t;
-inline constexpr int kBinsPerWord = 8 * static_cast<int>(sizeof(BinWord));
+// A word of the coherent remap's bit sets, a bit per bin. 32 bits: on the 32-bit target a 64-bit word's
+// lowest set bit is a library call for every bit, and natively the shorter words scan faster too.
+using BinWord = std::uint32_t;
+inline constexpr int kBinsPerWord = 32;
 
 // The per-bin passes of a frame, the same bits on every instruction set; each handles `blocks` times
 // kKernelBlock bins and leaves the rest to the caller.
