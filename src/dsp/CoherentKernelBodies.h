@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 #include "dsp/FastTrig.h"
 #include "dsp/FrameKernels.h"
@@ -22,49 +23,105 @@ struct CoherentKernelBodies {
     im = L::Sub(L::Mul(ai, br), L::Mul(ar, bi));
   }
 
-  // from = bin + (the advance since the last frame - the bin's own advance, wrapped) / perHop: the
-  // advance of X × conj(previous X), which is within half a turn of the bin's own for a peak.
+  // The curve's output frequency of the input frequency `bins` (ForwardSteps); not a number where it
+  // maps none.
   template <class L>
-  static void FrequenciesOf(const CoherentLanes& p, int n) noexcept {
+  static typename L::V OutputBinsOf(const ForwardSteps& curve, typename L::V bins) noexcept {
     using V = typename L::V;
-    V dr;
-    V di;
-    TimesConjugate<L>(L::Load(p.re + n), L::Load(p.im + n), L::Load(p.heldRe + n), L::Load(p.heldIm + n), dr,
-                      di);
-    const V advance = PhaseTurns<L>(di, dr);
+    const V step = L::Mul(bins, L::Broadcast(curve.perBin));
+    const V inside = L::And(L::GreaterEqual(step, L::Zero()), L::Less(step, L::Broadcast(curve.end)));
+    const V whole = L::Select(inside, L::Truncate(step), L::Broadcast(static_cast<float>(curve.none)));
+    alignas(32) std::int32_t index[L::kWidth];
+    L::StoreWhole(index, whole);
+    V low;
+    V high;
+    L::template GatherPairs<1>(curve.steps, index, low, high);
+    return L::Add(low, L::Mul(L::Sub(step, whole), L::Sub(high, low)));
+  }
+
+  // The factor that turns the peaks afresh: shifted by `shift` bins, a component whose energy lies at
+  // time t of the frame keeps it there when it turns by -shift t / N; t comes from the phase slope
+  // across the peak, X[k + 1] × conj(X[k]) at the peak k (at the last bin, the same of the two below),
+  // whose angle is -t / N turns: the frame's centre for a steady tone and the click's own time for a
+  // click.
+  template <class L>
+  static void FreshTurnsOf(const CoherentPeaks& p, typename L::V bin, typename L::V shift,
+                           typename L::V& turnRe, typename L::V& turnIm) noexcept {
+    using V = typename L::V;
+    const V above = L::Min(L::Add(bin, L::Broadcast(1.0f)), L::Broadcast(p.highest));
+    alignas(32) std::int32_t aboveBin[L::kWidth];
+    alignas(32) std::int32_t belowBin[L::kWidth];
+    L::StoreWhole(aboveBin, above);
+    L::StoreWhole(belowBin, L::Sub(above, L::Broadcast(1.0f)));
+    V ar;
+    V ai;
+    V br;
+    V bi;
+    L::template GatherPairs<2>(p.X, aboveBin, ar, ai);
+    L::template GatherPairs<2>(p.X, belowBin, br, bi);
+    V slopeRe;
+    V slopeIm;
+    TimesConjugate<L>(ar, ai, br, bi, slopeRe, slopeIm);
+    UnitPhasor<L>(L::Mul(shift, PhaseTurns<L>(slopeIm, slopeRe)), turnRe, turnIm);
+  }
+
+  // The input frequency of the peaks n to n + L::kWidth - 1: bin + (the advance since the last frame -
+  // the bin's own advance, wrapped) / perHop, from the advance of X × conj(previous X), which is within
+  // half a turn of the bin's own for a peak.
+  template <class L>
+  static void FrequenciesOf(const CoherentPeaks& p, int n) noexcept {
+    using V = typename L::V;
     const V bin = L::LoadWhole(p.bin + n);
     const V perHop = L::Broadcast(p.perHop);
-    V deviation = L::Sub(advance, L::Mul(bin, perHop));
+    V re;
+    V im;
+    V lastRe;
+    V lastIm;
+    L::template GatherPairs<2>(p.X, p.bin + n, re, im);
+    L::template GatherPairs<2>(p.previousInput, p.bin + n, lastRe, lastIm);
+    V dr;
+    V di;
+    TimesConjugate<L>(re, im, lastRe, lastIm, dr, di);
+    V deviation = L::Sub(PhaseTurns<L>(di, dr), L::Mul(bin, perHop));
     deviation = L::Sub(deviation, L::Nearest(deviation));
+    L::Store(p.re + n, re);
+    L::Store(p.im + n, im);
     L::Store(p.from + n, L::Add(bin, L::Div(deviation, perHop)));
   }
 
-  // A peak is moved where the curve maps its frequency to an output bin, by the nearest whole number
-  // of bins (ties away from zero), and lands where that bin is one.
+  // A peak is moved where the curve maps its frequency to an output bin, by the nearest whole number of
+  // bins (ties away from zero), and lands where that bin is one; it carries on from the last output
+  // there.
   template <class L>
-  static void TargetsOf(const CoherentLanes& p, int n) noexcept {
+  static void TargetsOf(const CoherentPeaks& p, int n) noexcept {
     using V = typename L::V;
-    const V out = L::Load(p.to + n);
+    const V bin = L::LoadWhole(p.bin + n);
+    const V from = L::Load(p.from + n);
+    const V out = OutputBinsOf<L>(p.curve, from);
     const V lowest = L::Broadcast(p.lowest);
     const V highest = L::Broadcast(p.highest);
-    const V moved = L::And(L::GreaterEqual(out, lowest), L::Less(out, highest));
-    const V distance = L::Sub(out, L::Load(p.from + n));
+    const V mapped = L::And(L::GreaterEqual(out, lowest), L::Less(out, highest));
+    const V distance = L::Sub(out, from);
     const V half = L::Or(L::And(distance, L::Broadcast(-0.0f)), L::Broadcast(0.5f));
-    const V shift = L::And(moved, L::Truncate(L::Add(distance, half)));
-    const V target = L::Add(L::LoadWhole(p.bin + n), shift);
-    const V lands = L::And(moved, L::And(L::GreaterEqual(target, lowest), L::Less(target, highest)));
-    L::Store(p.shift + n, L::And(lands, shift));
-    L::Store(p.target + n, L::And(lands, target));
-    L::Store(p.to + n, L::Select(lands, out, L::Broadcast(-1.0f)));
+    const V rounded = L::And(mapped, L::Truncate(L::Add(distance, half)));
+    const V landing = L::Add(bin, rounded);
+    const V moved = L::And(mapped, L::And(L::GreaterEqual(landing, lowest), L::Less(landing, highest)));
+    L::Store(p.shift + n, L::And(moved, rounded));
+    L::Store(p.to + n, L::Select(moved, out, L::Broadcast(-1.0f)));
+    // Not moved: the target is bin 0, which is never one, and its output is not used.
+    alignas(32) std::int32_t target[L::kWidth];
+    L::StoreWhole(target, L::And(moved, landing));
+    V heldRe;
+    V heldIm;
+    L::template GatherPairs<2>(p.previousOutput, target, heldRe, heldIm);
+    L::Store(p.heldRe + n, heldRe);
+    L::Store(p.heldIm + n, heldIm);
   }
 
   // Carried on: the last output at the target, advanced at the output frequency, times conj(input),
-  // over both magnitudes. Afresh (a fresh frame, or nothing there to carry on from): shifted by `shift`
-  // bins, a component whose energy lies at time t of the frame keeps it there when it turns by
-  // -shift t / N; t comes from the phase slope across the peak, the frame's centre for a steady tone
-  // and the click's own time for a click.
+  // over both magnitudes; afresh (a fresh frame, or nothing there to carry on from), the fresh turn.
   template <class L>
-  static void TurnsOf(const CoherentLanes& p, int n) noexcept {
+  static void TurnsOf(const CoherentPeaks& p, int n) noexcept {
     using V = typename L::V;
     const V re = L::Load(p.re + n);
     const V im = L::Load(p.im + n);
@@ -92,8 +149,7 @@ struct CoherentKernelBodies {
     if (!L::All(carried)) {
       V freshRe;
       V freshIm;
-      const V slope = PhaseTurns<L>(L::Load(p.slopeIm + n), L::Load(p.slopeRe + n));
-      UnitPhasor<L>(L::Mul(L::Load(p.shift + n), slope), freshRe, freshIm);
+      FreshTurnsOf<L>(p, L::LoadWhole(p.bin + n), L::Load(p.shift + n), freshRe, freshIm);
       tr = L::Select(carried, tr, freshRe);
       ti = L::Select(carried, ti, freshIm);
     }
@@ -101,8 +157,8 @@ struct CoherentKernelBodies {
     L::Store(p.turnIm + n, L::And(moved, ti));
   }
 
-  // Y = U × gain √P / S where S > 0, else 0 (whatever U holds there), interleaved, and the same in
-  // `held`; `bins` of them. P and S are left zero for the next frame's moves.
+  // Y = U × gain √P / S where S > 0, else 0 (whatever U holds there), interleaved; `bins` of them, into
+  // Y and held alike. P and S are left zero for the next frame's moves.
   static void Output(float* P, float* S, const float* U, float gain, float* Y, float* held,
                      int bins) noexcept {
     using V = typename Lanes::V;
@@ -123,12 +179,12 @@ struct CoherentKernelBodies {
       V maskLow;
       V maskHigh;
       Lanes::Duplicate(mask, maskLow, maskHigh);
-      const V yLow = Lanes::And(maskLow, Lanes::Mul(Lanes::Load(U + 2 * b), low));
-      const V yHigh = Lanes::And(maskHigh, Lanes::Mul(Lanes::Load(U + 2 * b + Lanes::kWidth), high));
-      Lanes::Store(Y + 2 * b, yLow);
-      Lanes::Store(Y + 2 * b + Lanes::kWidth, yHigh);
-      Lanes::Store(held + 2 * b, yLow);
-      Lanes::Store(held + 2 * b + Lanes::kWidth, yHigh);
+      const V y[2] = {Lanes::And(maskLow, Lanes::Mul(Lanes::Load(U + 2 * b), low)),
+                      Lanes::And(maskHigh, Lanes::Mul(Lanes::Load(U + 2 * b + Lanes::kWidth), high))};
+      for (float* out : {Y + 2 * b, held + 2 * b}) {
+        Lanes::Store(out, y[0]);
+        Lanes::Store(out + Lanes::kWidth, y[1]);
+      }
     }
     using L = LanesScalar<Lanes>;
     for (; b < bins; ++b) {
@@ -178,57 +234,65 @@ struct CoherentKernelBodies {
     float* __restrict U = m.U;
     const int firstBin = m.firstBin;
     const int lastBin = m.lastBin;
-    for (int n = 0; n < m.count; ++n) {
-      const float tr = m.turnRe[n];
-      const float ti = m.turnIm[n];
-      if (tr == 0.0f && ti == 0.0f) continue;
-      const auto shift = static_cast<int>(m.shift[n]);
-      // The region's bins whose targets are output bins.
-      const int first = std::max(m.start[n], firstBin - shift);
-      const int end = std::min(m.start[n + 1], lastBin - shift);
-      if (first >= end) continue;
-      // x × (tr + i ti) on interleaved lanes: x tr + (x with its pairs swapped) (-ti, ti).
-      const V turnRe = Lanes::Broadcast(tr);
-      const V turnIm = Lanes::Xor(Lanes::Broadcast(ti), negateReal);
-      for (int j = first; j < end; j += kWidth) {
-        const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
-        const V magnitude = Lanes::And(live, Lanes::Load(M + j));
-        const V xLow = Lanes::Load(X + 2 * j);
-        const V xHigh = Lanes::Load(X + 2 * j + kWidth);
-        const V vLow = Lanes::Add(Lanes::Mul(xLow, turnRe), Lanes::Mul(Lanes::SwapPairs(xLow), turnIm));
-        const V vHigh = Lanes::Add(Lanes::Mul(xHigh, turnRe), Lanes::Mul(Lanes::SwapPairs(xHigh), turnIm));
-        float* p = P + j + shift;
-        float* s = S + j + shift;
-        float* u = U + 2 * (j + shift);
-        const V strongest = Lanes::Load(s);
-        const V stronger = Lanes::Greater(magnitude, strongest);
-        V strongerLow;
-        V strongerHigh;
-        Lanes::Duplicate(stronger, strongerLow, strongerHigh);
-        Lanes::Store(p, Lanes::Add(Lanes::Load(p), Lanes::Mul(magnitude, magnitude)));
-        Lanes::Store(s, Lanes::Select(stronger, magnitude, strongest));
-        Lanes::Store(u, Lanes::Select(strongerLow, vLow, Lanes::Load(u)));
-        Lanes::Store(u + kWidth, Lanes::Select(strongerHigh, vHigh, Lanes::Load(u + kWidth)));
+    // Regions a few at a time, every kStride-th of them in a pass: a region's stores mostly reach the
+    // next one's bins, whose loads would wait for them to land, while the regions of a pass lie apart
+    // and are added independently; a group's bins stay in the cache for its passes.
+    constexpr int kStride = 8;
+    constexpr int kGroup = 8 * kStride;
+    for (int group = 0; group < m.count; group += kGroup) {
+      const int groupEnd = std::min(group + kGroup, m.count);
+      for (int pass = group; pass < group + kStride; ++pass) {
+        for (int n = pass; n < groupEnd; n += kStride) {
+          const float tr = m.turnRe[n];
+          const float ti = m.turnIm[n];
+          if (tr == 0.0f && ti == 0.0f) continue;
+          const auto shift = static_cast<int>(m.shift[n]);
+          // The region's bins whose targets are output bins.
+          const int first = std::max(m.start[n], firstBin - shift);
+          const int end = std::min(m.start[n + 1], lastBin - shift);
+          if (first >= end) continue;
+          // x × (tr + i ti) on interleaved lanes: x tr + (x with its pairs swapped) (-ti, ti).
+          const V turnRe = Lanes::Broadcast(tr);
+          const V turnIm = Lanes::Xor(Lanes::Broadcast(ti), negateReal);
+          for (int j = first; j < end; j += kWidth) {
+            const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
+            const V magnitude = Lanes::And(live, Lanes::Load(M + j));
+            const V xLow = Lanes::Load(X + 2 * j);
+            const V xHigh = Lanes::Load(X + 2 * j + kWidth);
+            const V vLow = Lanes::Add(Lanes::Mul(xLow, turnRe), Lanes::Mul(Lanes::SwapPairs(xLow), turnIm));
+            const V vHigh =
+                Lanes::Add(Lanes::Mul(xHigh, turnRe), Lanes::Mul(Lanes::SwapPairs(xHigh), turnIm));
+            float* p = P + j + shift;
+            float* s = S + j + shift;
+            float* u = U + 2 * (j + shift);
+            const V strongest = Lanes::Load(s);
+            const V stronger = Lanes::Greater(magnitude, strongest);
+            V strongerLow;
+            V strongerHigh;
+            Lanes::Duplicate(stronger, strongerLow, strongerHigh);
+            Lanes::Store(p, Lanes::Add(Lanes::Load(p), Lanes::Mul(magnitude, magnitude)));
+            Lanes::Store(s, Lanes::Select(stronger, magnitude, strongest));
+            Lanes::Store(u, Lanes::Select(strongerLow, vLow, Lanes::Load(u)));
+            Lanes::Store(u + kWidth, Lanes::Select(strongerHigh, vHigh, Lanes::Load(u + kWidth)));
+          }
+        }
       }
     }
   }
 
-  static void Frequencies(const CoherentLanes& p) noexcept {
-    int n = 0;
-    for (; n + Lanes::kWidth <= p.count; n += Lanes::kWidth) FrequenciesOf<Lanes>(p, n);
-    for (; n < p.count; ++n) FrequenciesOf<LanesScalar<Lanes>>(p, n);
+  // In three passes, whose chains of dependent steps are short enough for the peaks' to overlap.
+  static void Peaks(const CoherentPeaks& p) noexcept {
+    ForEachPeak<FrequenciesOf<Lanes>, FrequenciesOf<LanesScalar<Lanes>>>(p);
+    ForEachPeak<TargetsOf<Lanes>, TargetsOf<LanesScalar<Lanes>>>(p);
+    ForEachPeak<TurnsOf<Lanes>, TurnsOf<LanesScalar<Lanes>>>(p);
   }
 
-  static void Targets(const CoherentLanes& p) noexcept {
+  // Every peak, the last ones one at a time.
+  template <void (*kVector)(const CoherentPeaks&, int), void (*kOne)(const CoherentPeaks&, int)>
+  static void ForEachPeak(const CoherentPeaks& p) noexcept {
     int n = 0;
-    for (; n + Lanes::kWidth <= p.count; n += Lanes::kWidth) TargetsOf<Lanes>(p, n);
-    for (; n < p.count; ++n) TargetsOf<LanesScalar<Lanes>>(p, n);
-  }
-
-  static void Turns(const CoherentLanes& p) noexcept {
-    int n = 0;
-    for (; n + Lanes::kWidth <= p.count; n += Lanes::kWidth) TurnsOf<Lanes>(p, n);
-    for (; n < p.count; ++n) TurnsOf<LanesScalar<Lanes>>(p, n);
+    for (; n + Lanes::kWidth <= p.count; n += Lanes::kWidth) kVector(p, n);
+    for (; n < p.count; ++n) kOne(p, n);
   }
 };
 

@@ -104,10 +104,8 @@ void CoherentRemap::Restart() noexcept {
   }
 }
 
-void CoherentRemap::Remap(int channel, const float* spectrum, float* output, const ForwardMap& map) noexcept {
-  // A copy with room past its end for the region kernel, kept as the channel's last input after.
-  float* input = input_.data();
-  std::copy_n(spectrum, 2 * binCount_, input);
+void CoherentRemap::Remap(int channel, float* output, const ForwardMap& map) noexcept {
+  const float* input = input_.data();
   float* M = magnitudes_.data() + kKernelBlock;
   const int blocks = binCount_ / kKernelBlock;
   const int tail = blocks * kKernelBlock;
@@ -126,7 +124,8 @@ void CoherentRemap::Remap(int channel, const float* spectrum, float* output, con
   PlacePeaks(input, previousInput, previousOutput, fresh, map);
   MovePeaks(input, M);
 
-  // Each output bin: the strongest contribution's phase with the power of all of them.
+  // Each output bin: the strongest contribution's phase with the power of all of them; kept as the
+  // channel's last output too.
   kernels_->coherentOutput(power_.data(), strongest_.data(), strongestValue_.data(), gain_, output,
                            previousOutput, binCount_);
   std::swap(input_, previousInput_[channel]);
@@ -162,59 +161,28 @@ void CoherentRemap::FindPeaks(const float* M) noexcept {
 // Where each peak goes and how it is turned: its frequency from the phase advance since the last frame,
 // mapped through the curve; the output phase is the last frame's at the target bin advanced at the
 // mapped frequency, or, starting afresh, the input's turned to keep its energy where it lies in the
-// frame. The gathers and the lookups here, the arithmetic side by side in the kernels.
+// frame.
 void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const float* previousOutput,
                                bool fresh, const ForwardMap& map) noexcept {
-  const int count = peakCount_;
-  const std::int32_t* __restrict peaks = peakBin_.data();
-  float* __restrict re = lanes_[kRe].data();
-  float* __restrict im = lanes_[kIm].data();
-  float* __restrict heldRe = lanes_[kHeldRe].data();
-  float* __restrict heldIm = lanes_[kHeldIm].data();
-  float* __restrict slopeRe = lanes_[kSlopeRe].data();
-  float* __restrict slopeIm = lanes_[kSlopeIm].data();
-  float* __restrict from = lanes_[kFrom].data();
-  float* __restrict to = lanes_[kTo].data();
-  float* __restrict target = lanes_[kTarget].data();
-  for (int n = 0; n < count; ++n) {
-    const int k = peaks[n];
-    re[n] = X[2 * k];
-    im[n] = X[2 * k + 1];
-    heldRe[n] = previousInput[2 * k];
-    heldIm[n] = previousInput[2 * k + 1];
-    const int above = k + 1 < binCount_ ? k + 1 : k;
-    const int below = above - 1;
-    slopeRe[n] = X[2 * above] * X[2 * below] + X[2 * above + 1] * X[2 * below + 1];
-    slopeIm[n] = X[2 * above + 1] * X[2 * below] - X[2 * above] * X[2 * below + 1];
-  }
-  CoherentLanes lanes{.count = count,
-                      .bin = peaks,
-                      .re = re,
-                      .im = im,
-                      .heldRe = heldRe,
-                      .heldIm = heldIm,
-                      .slopeRe = slopeRe,
-                      .slopeIm = slopeIm,
-                      .from = from,
-                      .to = to,
-                      .shift = lanes_[kShift].data(),
-                      .target = target,
-                      .lowest = static_cast<float>(firstBin_),
-                      .highest = static_cast<float>(binCount_ - 1),
-                      .turnRe = lanes_[kTurnRe].data(),
-                      .turnIm = lanes_[kTurnIm].data(),
-                      .perHop = framesPerHop_,
-                      .fresh = fresh};
-  kernels_->coherentFrequencies(lanes);
-  for (int n = 0; n < count; ++n) to[n] = map.OutputBins(from[n]);
-  kernels_->coherentTargets(lanes);
-  // Not moved: the held value is bin 0's, which is never a target, and is not used.
-  for (int n = 0; n < count; ++n) {
-    const auto held = static_cast<int>(target[n]);
-    heldRe[n] = previousOutput[2 * held];
-    heldIm[n] = previousOutput[2 * held + 1];
-  }
-  kernels_->coherentTurns(lanes);
+  kernels_->coherentPeaks(CoherentPeaks{.count = peakCount_,
+                                        .bin = peakBin_.data(),
+                                        .X = X,
+                                        .previousInput = previousInput,
+                                        .previousOutput = previousOutput,
+                                        .curve = map.Steps(),
+                                        .lowest = static_cast<float>(firstBin_),
+                                        .highest = static_cast<float>(binCount_ - 1),
+                                        .perHop = framesPerHop_,
+                                        .fresh = fresh,
+                                        .re = lanes_[kRe].data(),
+                                        .im = lanes_[kIm].data(),
+                                        .from = lanes_[kFrom].data(),
+                                        .to = lanes_[kTo].data(),
+                                        .heldRe = lanes_[kHeldRe].data(),
+                                        .heldIm = lanes_[kHeldIm].data(),
+                                        .shift = lanes_[kShift].data(),
+                                        .turnRe = lanes_[kTurnRe].data(),
+                                        .turnIm = lanes_[kTurnIm].data()});
 }
 
 // Every peak's region, turned and shifted, into the output bins: power added, the strongest kept.

@@ -30,9 +30,12 @@ class CoherentRemap {
   // [audio-thread] The next frame of every channel starts afresh, as after Prepare.
   void Restart() noexcept;
 
-  // [audio-thread] The output spectrum of the channel's frame along the curve that `map` reads
-  // forwards: input and output are binCount (real, imaginary) pairs, and may not overlap.
-  void Remap(int channel, const float* spectrum, float* output, const ForwardMap& map) noexcept;
+  // [audio-thread] Where the next frame's spectrum goes, binCount (real, imaginary) pairs: it is kept as
+  // the last input of the channel it is remapped for, with room past its end for the region kernel.
+  float* Input() noexcept { return input_.data(); }
+  // [audio-thread] The output spectrum, binCount (real, imaginary) pairs, of the channel's frame in
+  // Input() along the curve that `map` reads forwards.
+  void Remap(int channel, float* output, const ForwardMap& map) noexcept;
 
  private:
   void FindPeaks(const float* M) noexcept;
@@ -61,22 +64,8 @@ class CoherentRemap {
   AlignedBuffer<std::int32_t> peakBin_;
   AlignedBuffer<std::int32_t> troughBins_;
   std::int32_t* regionStart_ = nullptr;  // within troughBins_
-  enum Lane {
-    kRe,
-    kIm,
-    kHeldRe,
-    kHeldIm,
-    kSlopeRe,
-    kSlopeIm,
-    kFrom,
-    kTo,
-    kShift,
-    kTarget,
-    kTurnRe,
-    kTurnIm,
-    kLanes
-  };
-  std::array<AlignedBuffer<float>, kLanes> lanes_;  // per peak: CoherentLanes
+  enum Lane { kRe, kIm, kFrom, kTo, kHeldRe, kHeldIm, kShift, kTurnRe, kTurnIm, kLanes };
+  std::array<AlignedBuffer<float>, kLanes> lanes_;  // per peak: CoherentPeaks
   int peakCount_ = 0;
   AlignedBuffer<float> power_;
   AlignedBuffer<float> strongest_;

@@ -10,7 +10,7 @@ void ForwardMap::Prepare(double binWidth, int binCount) {
   binWidth_ = binWidth;
   lastIndex_ = (binCount - 1) * kStepsPerBin + 1;
   last_ = static_cast<float>(lastIndex_ - 1);
-  table_.Resize(static_cast<std::size_t>(lastIndex_) + 1);
+  table_.Resize(static_cast<std::size_t>(lastIndex_) + 2);
   Build(nullptr, 0);
 }
 
@@ -42,6 +42,7 @@ void ForwardMap::Build(const CurvePoint* points, std::uint16_t count) noexcept {
     table_[i] = y;
   }
   table_[lastIndex_] = kNone;
+  table_[lastIndex_ + 1] = kNone;
 }
 
 }  // namespace veltrane::dsp

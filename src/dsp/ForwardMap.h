@@ -4,6 +4,7 @@
 
 #include "curve/CurvePoint.h"
 #include "dsp/AlignedBuffer.h"
+#include "dsp/FrameKernels.h"
 
 namespace veltrane::dsp {
 
@@ -25,18 +26,13 @@ class ForwardMap {
   // or where a point is not a number, it is not mapped.
   void Build(const CurvePoint* points, std::uint16_t count) noexcept;
 
-  // [audio-thread] The output frequency of the input frequency `bins`, both in bins; not a number
-  // where the curve does not map it.
-  float OutputBins(float bins) const noexcept {
-    const float step = bins * static_cast<float>(kStepsPerBin);
-    if (!(step >= 0.0f && step < last_)) return table_[lastIndex_];  // the last entry is not a number
-    const auto i = static_cast<int>(step);
-    const float fraction = step - static_cast<float>(i);
-    return table_[i] + fraction * (table_[i + 1] - table_[i]);
+  // [audio-thread] The table as the coherent kernels read it.
+  ForwardSteps Steps() const noexcept {
+    return {.steps = table_.data(), .perBin = kStepsPerBin, .end = last_, .none = lastIndex_};
   }
 
  private:
-  AlignedBuffer<float> table_;  // per step, and one past the end that is not a number
+  AlignedBuffer<float> table_;  // per step, and two past the end that are not a number
   double binWidth_ = 0.0;
   int lastIndex_ = 0;
   float last_ = 0.0f;

@@ -205,9 +205,7 @@ struct FrameKernelBodies {
                                             &Remap,
                                             &RemapSlotBlocks,
                                             &CoherentKernelBodies<Lanes>::Extrema,
-                                            &CoherentKernelBodies<Lanes>::Frequencies,
-                                            &CoherentKernelBodies<Lanes>::Targets,
-                                            &CoherentKernelBodies<Lanes>::Turns,
+                                            &CoherentKernelBodies<Lanes>::Peaks,
                                             &CoherentKernelBodies<Lanes>::Moves,
                                             &CoherentKernelBodies<Lanes>::Output};
 };

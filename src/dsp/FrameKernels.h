@@ -56,39 +56,51 @@ struct RemapSlots {
   float* down = nullptr;
 };
 
-// The coherent remap's peaks side by side (CoherentRemap.h), count of them from index 0.
-struct CoherentLanes {
+// The curve read forwards, as the coherent kernels look it up (ForwardMap.h): the output frequency of
+// the input frequency f bins lies at step f × perBin of `steps`, linear between two steps, for steps in
+// [0, end); steps[none] and the one after it are not a number.
+struct ForwardSteps {
+  const float* steps = nullptr;
+  float perBin = 0.0f;
+  float end = 0.0f;
+  std::int32_t none = 0;
+};
+
+// The coherent remap's peaks side by side (CoherentRemap.h), count of them from index 0, at the bins
+// `bin` of the frame's spectrum X; the last frame's input and output spectra are where each carries on
+// from. All three are (real, imaginary) pairs.
+struct CoherentPeaks {
   int count = 0;
   const std::int32_t* bin = nullptr;
-  // The peak's input value, and where it carries on from: the last frame's input at the peak (for the
-  // estimate), then the last frame's output at its target (for the turns).
-  const float* re = nullptr;
-  const float* im = nullptr;
-  const float* heldRe = nullptr;
-  const float* heldIm = nullptr;
-  // X[k + 1] × conj(X[k]) at the peak k (at the last bin, the same of the two below): its angle is
-  // the time of the peak's energy in the frame, -t / fftLength turns.
-  const float* slopeRe = nullptr;
-  const float* slopeIm = nullptr;
-  float* from = nullptr;    // the peak's input frequency, in bins
-  float* to = nullptr;      // its output frequency, in bins, as the curve gives it; then negative where
-                            // it is not moved
-  float* shift = nullptr;   // output bin minus input bin, 0 where it is not moved
-  float* target = nullptr;  // the output bin, 0 where it is not moved
-  // The output bins a peak can land on, [lowest, highest).
+  const float* X = nullptr;
+  const float* previousInput = nullptr;
+  const float* previousOutput = nullptr;
+  ForwardSteps curve;
+  // The output bins a peak can land on, [lowest, highest); highest is the last bin.
   float lowest = 0.0f;
   float highest = 0.0f;
-  float* turnRe = nullptr;  // the unit factor that turns it; 0 where it is not moved
-  float* turnIm = nullptr;
   float perHop = 0.0f;  // hopSize / fftLength
   bool fresh = false;   // the frame starts afresh
+  // Per peak, on the way: X at the peak, its input frequency and output frequency in bins (negative
+  // where it is not moved), the last output at its target.
+  float* re = nullptr;
+  float* im = nullptr;
+  float* from = nullptr;
+  float* to = nullptr;
+  float* heldRe = nullptr;
+  float* heldIm = nullptr;
+  float* shift = nullptr;   // output bin minus input bin, 0 where it is not moved
+  float* turnRe = nullptr;  // the unit factor that turns it; 0 where it is not moved
+  float* turnIm = nullptr;
 };
 
 // The coherent remap's peak regions on their way to the output bins (CoherentRemap.h). Region n is
 // the input bins [start[n], start[n + 1]) of X and M, of which those whose targets lie in
 // [firstBin, lastBin) move by shift[n] bins, turned by (turnRe[n], turnIm[n]); a region turned by 0 does
 // not move. Into P (power), S (strongest magnitude) and U (its turned value, interleaved), which hold
-// zeros where nothing has landed. Every array reaches kKernelBlock bins past its last one.
+// zeros where nothing has landed; the regions are taken 64 at a time, every eighth of them in a pass
+// (0, 8, ..., 56, then 1, 9, ..., 57, and so on, then 64, 72, ...), and of equal magnitudes on a bin
+// the first so taken is kept. Every array reaches kKernelBlock bins past its last one.
 struct CoherentMoves {
   int count = 0;
   const std::int32_t* start = nullptr;
@@ -128,16 +140,13 @@ struct FrameKernels {
   // The coherent remap's peaks and troughs (CoherentRemap.h): per kBinsPerWord bins of M from bin 0, a
   // bit per bin. M[-1] and the bins from words × kBinsPerWord on are 0.
   void (*coherentExtrema)(const float* M, int words, BinWord* peaks, BinWord* troughs) noexcept;
-  // The coherent remap's per-peak arithmetic: each peak's input frequency from its phase advance,
-  // where it lands and the factor that turns it; every peak, the last ones one at a time.
-  void (*coherentFrequencies)(const CoherentLanes& lanes) noexcept;
-  // Where each peak lands, from the output frequencies the curve gives.
-  void (*coherentTargets)(const CoherentLanes& lanes) noexcept;
-  void (*coherentTurns)(const CoherentLanes& lanes) noexcept;
+  // The coherent remap's peaks: each one's input frequency from its phase advance, where the curve
+  // sends it, where it lands and the factor that turns it; every peak, the last ones one at a time.
+  void (*coherentPeaks)(const CoherentPeaks& peaks) noexcept;
   // The coherent remap's regions into the bins they land on: power added, the strongest kept.
   void (*coherentMoves)(const CoherentMoves& moves) noexcept;
-  // The coherent output from what each bin received: Y = U × gain √P / S where S > 0, else 0, and the
-  // same in `held`; P and S are left zero.
+  // The coherent output from what each bin received, into Y and held alike: Y = U × gain √P / S where
+  // S > 0, else 0; P and S are left zero.
   void (*coherentOutput)(float* P, float* S, const float* U, float gain, float* Y, float* held,
                          int bins) noexcept;
 };

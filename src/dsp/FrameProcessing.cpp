@@ -62,9 +62,11 @@ void SpectralStream::ProcessFrame(const float* samples, float* frame, std::uint3
   const float down = std::ldexp(1.0f, -exponent);
   ApplyWindow(frame, samples + oldest, down, analysisWindow.data(), 0, older);
   ApplyWindow(frame + older, samples, down, analysisWindow.data(), older, fftLength);
-  ForwardRealFft(*fftPlans, frame, inSpectrum.data());
-  if (soundMode_ == SoundMode::coherent) {
-    coherentRemap.Remap(channel, inSpectrum.data(), outSpectrum.data(), plans_.ForwardInUse());
+  // The coherent sound keeps each spectrum as the channel's last: it is transformed straight into place.
+  const bool coherent = soundMode_ == SoundMode::coherent;
+  ForwardRealFft(*fftPlans, frame, coherent ? coherentRemap.Input() : inSpectrum.data());
+  if (coherent) {
+    coherentRemap.Remap(channel, outSpectrum.data(), plans_.ForwardInUse());
   } else {
     RemapSpectrum(inSpectrum.data(), outSpectrum.data());
   }

@@ -50,6 +50,24 @@ struct LanesAvx2 {
   static V LoadWhole(const std::int32_t* p) noexcept {
     return _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
   }
+  // Whole numbers, as they are, into p.
+  static void StoreWhole(std::int32_t* p, V whole) noexcept {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_cvttps_epi32(whole));
+  }
+  // base[kStride × index[k]] in lane k of first and the float after it in lane k of second: a pair
+  // loaded at once.
+  template <int kStride>
+  static void GatherPairs(const float* base, const std::int32_t* index, V& first, V& second) noexcept {
+    const auto pair = [&](int k) { return reinterpret_cast<const __m64*>(base + kStride * index[k]); };
+    const auto pairs = [&](int k) {
+      return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), pair(k)), pair(k + 1));
+    };
+    // Pairs 0, 1, 4, 5 and 2, 3, 6, 7, so that one shuffle within each half picks the firsts in order.
+    const V a = _mm256_insertf128_ps(_mm256_castps128_ps256(pairs(0)), pairs(4), 1);
+    const V b = _mm256_insertf128_ps(_mm256_castps128_ps256(pairs(2)), pairs(6), 1);
+    first = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    second = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+  }
 
   static void Deinterleave(const float* p, V& even, V& odd) noexcept {
     const V a = _mm256_loadu_ps(p);

@@ -57,6 +57,12 @@ struct LanesScalar {
     return Mask(((static_cast<std::uint32_t>(_mm_cvtss_si32(_mm_set_ss(whole))) >> kBit) & 1u) != 0);
   }
   static V LoadWhole(const std::int32_t* p) noexcept { return static_cast<float>(*p); }
+  static void StoreWhole(std::int32_t* p, V whole) noexcept { *p = _mm_cvttss_si32(_mm_set_ss(whole)); }
+  template <int kStride>
+  static void GatherPairs(const float* base, const std::int32_t* index, V& first, V& second) noexcept {
+    first = base[kStride * *index];
+    second = base[kStride * *index + 1];
+  }
 };
 
 }  // namespace veltrane::dsp

@@ -51,6 +51,20 @@ struct LanesSse2 {
   static V LoadWhole(const std::int32_t* p) noexcept {
     return _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
   }
+  // Whole numbers, as they are, into p.
+  static void StoreWhole(std::int32_t* p, V whole) noexcept {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_cvttps_epi32(whole));
+  }
+  // base[kStride × index[k]] in lane k of first and the float after it in lane k of second: a pair
+  // loaded at once.
+  template <int kStride>
+  static void GatherPairs(const float* base, const std::int32_t* index, V& first, V& second) noexcept {
+    const auto pair = [&](int k) { return reinterpret_cast<const __m64*>(base + kStride * index[k]); };
+    const V a = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), pair(0)), pair(1));
+    const V b = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), pair(2)), pair(3));
+    first = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    second = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+  }
 
   // p[0], p[2], ... and p[1], p[3], ... of the 2 * kWidth floats at p.
   static void Deinterleave(const float* p, V& even, V& odd) noexcept {

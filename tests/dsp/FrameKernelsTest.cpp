@@ -130,7 +130,14 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
   std::vector<float> P(kBins, 0.0f);
   std::vector<float> S(kBins, 0.0f);
   std::vector<float> U(2 * kBins, 0.0f);
-  for (int n = 0; n < count; ++n) {
+  // Every eighth region of 64 in a pass, as the kernel takes them.
+  std::vector<int> order;
+  for (int group = 0; group < count; group += 64) {
+    for (int pass = group; pass < group + 8; ++pass) {
+      for (int n = pass; n < std::min(group + 64, count); n += 8) order.push_back(n);
+    }
+  }
+  for (const int n : order) {
     if (turnRe[n] == 0.0f && turnIm[n] == 0.0f) continue;
     const auto by = static_cast<int>(shift[n]);
     for (int j = std::max(start[n], kFirstBin - by); j < std::min(start[n + 1], kLastBin - by); ++j) {
