@@ -218,7 +218,7 @@ struct CoherentKernelBodies {
 
   // A region a block of lanes at a time, so that a region of noise, a few bins wide, costs one step
   // whatever its width and where it lands; the lanes past the region's end add nothing.
-  static void Moves(const CoherentMoves& m) noexcept {
+  static void Moves(const CoherentMoves& moves) noexcept {
     using V = typename Lanes::V;
     constexpr int kWidth = Lanes::kWidth;
     alignas(32) static constexpr float kLane[8] = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
@@ -226,7 +226,9 @@ struct CoherentKernelBodies {
     static_assert(kWidth <= 8);
     const V lane = Lanes::Load(kLane);
     const V negateReal = Lanes::Load(kNegateReal);
-    // In locals, so that the stores below cannot be taken to change them.
+    // In locals, the record too, so that the stores below cannot be taken to change them (a 32-bit
+    // target, short of registers, then reads a field in one load rather than through the reference).
+    const CoherentMoves m = moves;
     const float* __restrict X = m.X;
     const float* __restrict M = m.M;
     float* __restrict P = m.P;
@@ -254,25 +256,27 @@ struct CoherentKernelBodies {
           // x × (tr + i ti) on interleaved lanes: x tr + (x with its pairs swapped) (-ti, ti).
           const V turnRe = Lanes::Broadcast(tr);
           const V turnIm = Lanes::Xor(Lanes::Broadcast(ti), negateReal);
+          // Each value stored as soon as it is made: on a 32-bit target the eight vector registers
+          // then hold the turn as well.
           for (int j = first; j < end; j += kWidth) {
             const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
             const V magnitude = Lanes::And(live, Lanes::Load(M + j));
-            const V xLow = Lanes::Load(X + 2 * j);
-            const V xHigh = Lanes::Load(X + 2 * j + kWidth);
-            const V vLow = Lanes::Add(Lanes::Mul(xLow, turnRe), Lanes::Mul(Lanes::SwapPairs(xLow), turnIm));
-            const V vHigh =
-                Lanes::Add(Lanes::Mul(xHigh, turnRe), Lanes::Mul(Lanes::SwapPairs(xHigh), turnIm));
             float* p = P + j + shift;
             float* s = S + j + shift;
             float* u = U + 2 * (j + shift);
             const V strongest = Lanes::Load(s);
             const V stronger = Lanes::Greater(magnitude, strongest);
+            Lanes::Store(p, Lanes::Add(Lanes::Load(p), Lanes::Mul(magnitude, magnitude)));
+            Lanes::Store(s, Lanes::Select(stronger, magnitude, strongest));
             V strongerLow;
             V strongerHigh;
             Lanes::Duplicate(stronger, strongerLow, strongerHigh);
-            Lanes::Store(p, Lanes::Add(Lanes::Load(p), Lanes::Mul(magnitude, magnitude)));
-            Lanes::Store(s, Lanes::Select(stronger, magnitude, strongest));
+            const V xLow = Lanes::Load(X + 2 * j);
+            const V vLow = Lanes::Add(Lanes::Mul(xLow, turnRe), Lanes::Mul(Lanes::SwapPairs(xLow), turnIm));
             Lanes::Store(u, Lanes::Select(strongerLow, vLow, Lanes::Load(u)));
+            const V xHigh = Lanes::Load(X + 2 * j + kWidth);
+            const V vHigh =
+                Lanes::Add(Lanes::Mul(xHigh, turnRe), Lanes::Mul(Lanes::SwapPairs(xHigh), turnIm));
             Lanes::Store(u + kWidth, Lanes::Select(strongerHigh, vHigh, Lanes::Load(u + kWidth)));
           }
         }
