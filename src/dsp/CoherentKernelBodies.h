@@ -44,9 +44,10 @@ struct CoherentKernelBodies {
   // across the peak, X[k + 1] × conj(X[k]) at the peak k (at the last bin, the same of the two below),
   // whose angle is -t / N turns: the frame's centre for a steady tone and the click's own time for a
   // click.
+  // Out of line: it is seldom needed, and the turns' own trigonometry then stays inline.
   template <class L>
-  static void FreshTurnsOf(const CoherentPeaks& p, typename L::V bin, typename L::V shift,
-                           typename L::V& turnRe, typename L::V& turnIm) noexcept {
+  [[gnu::noinline]] static void FreshTurnsOf(const CoherentPeaks& p, typename L::V bin, typename L::V shift,
+                                             typename L::V& turnRe, typename L::V& turnIm) noexcept {
     using V = typename L::V;
     const V above = L::Min(L::Add(bin, L::Broadcast(1.0f)), L::Broadcast(p.highest));
     alignas(32) std::int32_t aboveBin[L::kWidth];
@@ -86,7 +87,7 @@ struct CoherentKernelBodies {
     deviation = L::Sub(deviation, L::Nearest(deviation));
     L::Store(p.re + n, re);
     L::Store(p.im + n, im);
-    L::Store(p.from + n, L::Add(bin, L::Div(deviation, perHop)));
+    L::Store(p.from + n, L::Add(bin, L::Mul(deviation, L::Broadcast(p.hopsPerFrame))));
   }
 
   // A peak is moved where the curve maps its frequency to an output bin, by the nearest whole number of
@@ -106,7 +107,13 @@ struct CoherentKernelBodies {
     const V rounded = L::And(mapped, L::Truncate(L::Add(distance, half)));
     const V landing = L::Add(bin, rounded);
     const V moved = L::And(mapped, L::And(L::GreaterEqual(landing, lowest), L::Less(landing, highest)));
-    L::Store(p.shift + n, L::And(moved, rounded));
+    const V shift = L::And(moved, rounded);
+    L::Store(p.shift + n, shift);
+    // The region's input bins whose targets are output bins; none where it is not moved.
+    const V first = L::Max(L::LoadWhole(p.start + n), L::Sub(lowest, shift));
+    const V end = L::Min(L::LoadWhole(p.start + n + 1), L::Sub(highest, shift));
+    L::StoreWhole(p.first + n, first);
+    L::StoreWhole(p.end + n, L::Select(moved, end, first));
     L::Store(p.to + n, L::Select(moved, out, L::Broadcast(-1.0f)));
     // Not moved: the target is bin 0, which is never one, and its output is not used.
     alignas(32) std::int32_t target[L::kWidth];
@@ -158,9 +165,9 @@ struct CoherentKernelBodies {
   }
 
   // Y = U × gain √P / S where S > 0, else 0 (whatever U holds there), interleaved; `bins` of them, into
-  // Y and held alike. P and S are left zero for the next frame's moves.
-  static void Output(float* P, float* S, const float* U, float gain, float* Y, float* held,
-                     int bins) noexcept {
+  // Y and held alike; P and S left zero for the next frame, while they are in the cache.
+  static void Output(float* P, float* S, const float* Ure, const float* Uim, float gain, float* Y,
+                     float* held, int bins) noexcept {
     using V = typename Lanes::V;
     const V g = Lanes::Broadcast(gain);
     const V zero = Lanes::Zero();
@@ -168,19 +175,18 @@ struct CoherentKernelBodies {
     int b = 0;
     for (; b + Lanes::kWidth <= bins; b += Lanes::kWidth) {
       const V strongest = Lanes::Load(S + b);
-      const V ratio = Lanes::Div(Lanes::Mul(g, Lanes::Sqrt(Lanes::Load(P + b))), Lanes::Max(strongest, tiny));
-      Lanes::Store(P + b, zero);
-      Lanes::Store(S + b, zero);
-      const V scale = Lanes::And(Lanes::Greater(strongest, zero), ratio);
-      V low;
-      V high;
-      Lanes::Duplicate(scale, low, high);
-      const V mask = Lanes::Greater(strongest, zero);
-      V maskLow;
-      V maskHigh;
-      Lanes::Duplicate(mask, maskLow, maskHigh);
-      const V y[2] = {Lanes::And(maskLow, Lanes::Mul(Lanes::Load(U + 2 * b), low)),
-                      Lanes::And(maskHigh, Lanes::Mul(Lanes::Load(U + 2 * b + Lanes::kWidth), high))};
+      const V landed = Lanes::Greater(strongest, zero);
+      V y[2] = {zero, zero};
+      // Bins nothing reached (where the curve sends nothing) come in runs: zeros without a division.
+      if (Lanes::Any(landed)) {
+        const V ratio =
+            Lanes::Div(Lanes::Mul(g, Lanes::Sqrt(Lanes::Load(P + b))), Lanes::Max(strongest, tiny));
+        Lanes::Store(P + b, zero);
+        Lanes::Store(S + b, zero);
+        const V scale = Lanes::And(landed, ratio);
+        Lanes::Interleave(Lanes::And(landed, Lanes::Mul(Lanes::Load(Ure + b), scale)),
+                          Lanes::And(landed, Lanes::Mul(Lanes::Load(Uim + b), scale)), y[0], y[1]);
+      }
       for (float* out : {Y + 2 * b, held + 2 * b}) {
         Lanes::Store(out, y[0]);
         Lanes::Store(out + Lanes::kWidth, y[1]);
@@ -189,53 +195,74 @@ struct CoherentKernelBodies {
     using L = LanesScalar<Lanes>;
     for (; b < bins; ++b) {
       const float mask = L::Greater(S[b], 0.0f);
-      const float scale = L::Div(L::Mul(gain, L::Sqrt(P[b])), L::Max(S[b], 1e-38f));
-      P[b] = 0.0f;
-      S[b] = 0.0f;
-      Y[2 * b] = held[2 * b] = L::And(mask, L::Mul(U[2 * b], scale));
-      Y[2 * b + 1] = held[2 * b + 1] = L::And(mask, L::Mul(U[2 * b + 1], scale));
+      const float scale = L::And(mask, L::Div(L::Mul(gain, L::Sqrt(P[b])), L::Max(S[b], 1e-38f)));
+      Y[2 * b] = held[2 * b] = L::And(mask, L::Mul(Ure[b], scale));
+      Y[2 * b + 1] = held[2 * b + 1] = L::And(mask, L::Mul(Uim[b], scale));
+      P[b] = S[b] = 0.0f;
     }
   }
 
-  // A peak rises from the bin below and does not rise to the one above; a trough the other way round.
-  static void Extrema(const float* M, int words, BinWord* peaks, BinWord* troughs) noexcept {
+  // The magnitudes as the frame kernels' (the same roundings), the parts apart, the energy's partial
+  // sums.
+  static void Spectrum(const float* spectrum, float* M, float* re, float* im, float* energy,
+                       int blocks) noexcept {
     using V = typename Lanes::V;
-    for (int w = 0; w < words; ++w) {
-      BinWord peakBits = 0;
-      BinWord troughBits = 0;
-      for (int lane = 0; lane < kBinsPerWord; lane += Lanes::kWidth) {
-        const float* m = M + kBinsPerWord * w + lane;
-        const V here = Lanes::Load(m);
-        const V rises = Lanes::Greater(here, Lanes::Load(m - 1));
-        const V risesNext = Lanes::Greater(Lanes::Load(m + 1), here);
-        peakBits |= static_cast<BinWord>(Lanes::Bits(Lanes::AndNot(risesNext, rises))) << lane;
-        troughBits |= static_cast<BinWord>(Lanes::Bits(Lanes::AndNot(rises, risesNext))) << lane;
+    constexpr int kPerBlock = kKernelBlock / Lanes::kWidth;
+    V sums[kPerBlock];
+    for (int v = 0; v < kPerBlock; ++v) sums[v] = Lanes::Load(energy + v * Lanes::kWidth);
+    for (int k = 0; k < blocks * kKernelBlock; k += kKernelBlock) {
+      for (int v = 0; v < kPerBlock; ++v) {
+        const int bin = k + v * Lanes::kWidth;
+        V r;
+        V i;
+        Lanes::Deinterleave(spectrum + 2 * bin, r, i);
+        const V magnitude = Lanes::Sqrt(Lanes::Add(Lanes::Mul(r, r), Lanes::Mul(i, i)));
+        Lanes::Store(M + bin, magnitude);
+        Lanes::Store(re + bin, r);
+        Lanes::Store(im + bin, i);
+        sums[v] = Lanes::Add(sums[v], Lanes::Mul(magnitude, magnitude));
       }
-      peaks[w] = peakBits;
-      troughs[w] = troughBits;
     }
+    for (int v = 0; v < kPerBlock; ++v) Lanes::Store(energy + v * Lanes::kWidth, sums[v]);
+  }
+
+  // A peak rises from the bin below and does not rise to the one above; a trough the other way round.
+  // Each vector's bins that are go into their list at once, with no branch: the lists are built at the
+  // same cost however the peaks fall.
+  static void Extrema(const float* M, int blocks, std::int32_t* peaks, std::int32_t* troughs,
+                      int* counts) noexcept {
+    using V = typename Lanes::V;
+    int peakCount = 0;
+    int troughCount = 0;
+    for (int k = 0; k < blocks * kKernelBlock; k += Lanes::kWidth) {
+      const V here = Lanes::Load(M + k);
+      const V rises = Lanes::Greater(here, Lanes::Load(M + k - 1));
+      const V risesNext = Lanes::Greater(Lanes::Load(M + k + 1), here);
+      peakCount += Lanes::ListSetBits(Lanes::Bits(Lanes::AndNot(risesNext, rises)), k, peaks + peakCount);
+      troughCount +=
+          Lanes::ListSetBits(Lanes::Bits(Lanes::AndNot(rises, risesNext)), k, troughs + troughCount);
+    }
+    counts[0] = peakCount;
+    counts[1] = troughCount;
   }
 
   // A region a block of lanes at a time, so that a region of noise, a few bins wide, costs one step
   // whatever its width and where it lands; the lanes past the region's end add nothing.
-  static void Moves(const CoherentMoves& moves) noexcept {
+  static void Moves(const CoherentMoves& m) noexcept {
     using V = typename Lanes::V;
     constexpr int kWidth = Lanes::kWidth;
     alignas(32) static constexpr float kLane[8] = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
-    alignas(32) static constexpr float kNegateReal[8] = {-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f};
     static_assert(kWidth <= 8);
     const V lane = Lanes::Load(kLane);
-    const V negateReal = Lanes::Load(kNegateReal);
-    // In locals, the record too, so that the stores below cannot be taken to change them (a 32-bit
-    // target, short of registers, then reads a field in one load rather than through the reference).
-    const CoherentMoves m = moves;
-    const float* __restrict X = m.X;
+    const V sign = Lanes::Broadcast(-0.0f);
+    // In locals, so that the stores below cannot be taken to change them.
+    const float* __restrict Xre = m.re;
+    const float* __restrict Xim = m.im;
     const float* __restrict M = m.M;
     float* __restrict P = m.P;
     float* __restrict S = m.S;
-    float* __restrict U = m.U;
-    const int firstBin = m.firstBin;
-    const int lastBin = m.lastBin;
+    float* __restrict Ure = m.Ure;
+    float* __restrict Uim = m.Uim;
     // Regions a few at a time, every kStride-th of them in a pass: a region's stores mostly reach the
     // next one's bins, whose loads would wait for them to land, while the regions of a pass lie apart
     // and are added independently; a group's bins stay in the cache for its passes.
@@ -245,39 +272,26 @@ struct CoherentKernelBodies {
       const int groupEnd = std::min(group + kGroup, m.count);
       for (int pass = group; pass < group + kStride; ++pass) {
         for (int n = pass; n < groupEnd; n += kStride) {
-          const float tr = m.turnRe[n];
-          const float ti = m.turnIm[n];
-          if (tr == 0.0f && ti == 0.0f) continue;
           const auto shift = static_cast<int>(m.shift[n]);
-          // The region's bins whose targets are output bins.
-          const int first = std::max(m.start[n], firstBin - shift);
-          const int end = std::min(m.start[n + 1], lastBin - shift);
-          if (first >= end) continue;
-          // x × (tr + i ti) on interleaved lanes: x tr + (x with its pairs swapped) (-ti, ti).
-          const V turnRe = Lanes::Broadcast(tr);
-          const V turnIm = Lanes::Xor(Lanes::Broadcast(ti), negateReal);
-          // Each value stored as soon as it is made: on a 32-bit target the eight vector registers
-          // then hold the turn as well.
-          for (int j = first; j < end; j += kWidth) {
+          const int end = m.end[n];
+          // x × (tr + i ti) = (re tr + im (-ti), im tr + re ti).
+          const V turnRe = Lanes::Broadcast(m.turnRe[n]);
+          const V turnIm = Lanes::Broadcast(m.turnIm[n]);
+          const V negativeIm = Lanes::Xor(turnIm, sign);
+          for (int j = m.first[n]; j < end; j += kWidth) {
             const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
             const V magnitude = Lanes::And(live, Lanes::Load(M + j));
-            float* p = P + j + shift;
-            float* s = S + j + shift;
-            float* u = U + 2 * (j + shift);
-            const V strongest = Lanes::Load(s);
+            const V re = Lanes::Load(Xre + j);
+            const V im = Lanes::Load(Xim + j);
+            const V vRe = Lanes::Add(Lanes::Mul(re, turnRe), Lanes::Mul(im, negativeIm));
+            const V vIm = Lanes::Add(Lanes::Mul(im, turnRe), Lanes::Mul(re, turnIm));
+            const int b = j + shift;
+            const V strongest = Lanes::Load(S + b);
             const V stronger = Lanes::Greater(magnitude, strongest);
-            Lanes::Store(p, Lanes::Add(Lanes::Load(p), Lanes::Mul(magnitude, magnitude)));
-            Lanes::Store(s, Lanes::Select(stronger, magnitude, strongest));
-            V strongerLow;
-            V strongerHigh;
-            Lanes::Duplicate(stronger, strongerLow, strongerHigh);
-            const V xLow = Lanes::Load(X + 2 * j);
-            const V vLow = Lanes::Add(Lanes::Mul(xLow, turnRe), Lanes::Mul(Lanes::SwapPairs(xLow), turnIm));
-            Lanes::Store(u, Lanes::Select(strongerLow, vLow, Lanes::Load(u)));
-            const V xHigh = Lanes::Load(X + 2 * j + kWidth);
-            const V vHigh =
-                Lanes::Add(Lanes::Mul(xHigh, turnRe), Lanes::Mul(Lanes::SwapPairs(xHigh), turnIm));
-            Lanes::Store(u + kWidth, Lanes::Select(strongerHigh, vHigh, Lanes::Load(u + kWidth)));
+            Lanes::Store(P + b, Lanes::Add(Lanes::Load(P + b), Lanes::Mul(magnitude, magnitude)));
+            Lanes::Store(S + b, Lanes::Select(stronger, magnitude, strongest));
+            Lanes::Store(Ure + b, Lanes::Select(stronger, vRe, Lanes::Load(Ure + b)));
+            Lanes::Store(Uim + b, Lanes::Select(stronger, vIm, Lanes::Load(Uim + b)));
           }
         }
       }

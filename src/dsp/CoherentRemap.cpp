@@ -1,7 +1,5 @@
 #include "dsp/CoherentRemap.h"
 
-#include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -18,19 +16,6 @@ namespace {
 // A frame with more than this times the last frame's energy, or less than its share, starts afresh: an
 // onset, or a sound leaving the frame, as a click does over eight hops.
 constexpr float kOnsetRise = 2.0f;
-
-// Σ m² over count magnitudes, in eight partial sums so that the additions can run side by side.
-float Energy(const float* M, int count) noexcept {
-  float sums[8] = {};
-  int k = 0;
-  for (; k + 8 <= count; k += 8) {
-    for (int lane = 0; lane < 8; ++lane) sums[lane] += M[k + lane] * M[k + lane];
-  }
-  for (; k < count; ++k) sums[0] += M[k] * M[k];
-  float total = 0.0f;
-  for (const float s : sums) total += s;
-  return total;
-}
 
 }  // namespace
 
@@ -50,31 +35,38 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
     }
   }
   const auto bins = static_cast<std::size_t>(binCount);
-  // The region kernel reads and writes a block of lanes past a region's end: zeros there.
-  const auto padded = bins + kKernelBlock;
   for (int c = 0; c < channels; ++c) {
-    previousInput_[c].Resize(2 * padded);
+    previousInput_[c].Resize(2 * bins);
     previousOutput_[c].Resize(2 * bins);
   }
-  input_.Resize(2 * padded);
-  input_.Clear();
-  // The magnitudes with a block of zeros below bin 0 and up to a block past the last word's bins.
-  words_ = (binCount + kBinsPerWord - 1) / kBinsPerWord;
-  magnitudes_.Resize(kKernelBlock + kBinsPerWord * static_cast<std::size_t>(words_) + kKernelBlock);
+  input_.Resize(2 * bins);
+  // The region kernel reads and writes a block of lanes past a region's end: zeros there.
+  const auto padded = bins + kKernelBlock;
+  for (auto* part : {&re_, &im_}) {
+    part->Resize(padded);
+    part->Clear();
+  }
+  // The magnitudes with a block of zeros below bin 0 and up to a block past the last 64-bin word.
+  extremaBlocks_ = (binCount + kKernelBlock - 1) / kKernelBlock;
+  magnitudes_.Resize(kKernelBlock + kKernelBlock * static_cast<std::size_t>(extremaBlocks_) + kKernelBlock);
   magnitudes_.Clear();
-  peakBits_.Resize(static_cast<std::size_t>(words_));
-  troughBits_.Resize(static_cast<std::size_t>(words_));
   // Below the first peak's region a slot for its start, so that the troughs land where they belong.
-  peakBin_.Resize(bins + 1);
-  troughBins_.Resize(bins + 2);
+  // Room for what the extrema kernel writes past a list's end.
+  peakBin_.Resize(bins + kKernelBlock);
+  troughBins_.Resize(bins + 1 + kKernelBlock);
   for (auto& lane : lanes_) lane.Resize(bins);
-  // Zero from frame to frame: the output pass clears what the moves add up.
+  moveFirst_.Resize(bins);
+  moveEnd_.Resize(bins);
+  // Zeros between frames: the output pass leaves them so.
   power_.Resize(padded);
-  power_.Clear();
   strongest_.Resize(padded);
+  power_.Clear();
   strongest_.Clear();
-  strongestValue_.Resize(2 * padded);
-  strongestValue_.Clear();  // read only where a bin received something, but always a number
+  // Read only where a bin received something, but always a number.
+  for (auto* part : {&strongestRe_, &strongestIm_}) {
+    part->Resize(padded);
+    part->Clear();
+  }
   Restart();
 }
 
@@ -83,15 +75,10 @@ void CoherentRemap::Release() noexcept {
     previousInput_[c].Release();
     previousOutput_[c].Release();
   }
-  input_.Release();
-  magnitudes_.Release();
-  peakBits_.Release();
-  troughBits_.Release();
-  for (auto* words : {&peakBin_, &troughBins_}) words->Release();
+  for (auto* floats : {&input_, &re_, &im_, &magnitudes_}) floats->Release();
+  for (auto* words : {&peakBin_, &troughBins_, &moveFirst_, &moveEnd_}) words->Release();
   for (auto& lane : lanes_) lane.Release();
-  power_.Release();
-  strongest_.Release();
-  strongestValue_.Release();
+  for (auto* floats : {&power_, &strongest_, &strongestRe_, &strongestIm_}) floats->Release();
   channels_ = 0;
   binCount_ = 0;
 }
@@ -107,12 +94,21 @@ void CoherentRemap::Restart() noexcept {
 void CoherentRemap::Remap(int channel, float* output, const ForwardMap& map) noexcept {
   const float* input = input_.data();
   float* M = magnitudes_.data() + kKernelBlock;
+  float* re = re_.data();
+  float* im = im_.data();
+  // Σ m², in partial sums so that the additions run side by side; the last bins with the first sum.
+  float sums[kKernelBlock] = {};
   const int blocks = binCount_ / kKernelBlock;
-  const int tail = blocks * kKernelBlock;
-  kernels_->magnitudes(input, M, blocks);
-  Magnitudes(input + 2 * tail, M + tail, binCount_ - tail);
+  kernels_->coherentSpectrum(input, M, re, im, sums, blocks);
+  for (int k = blocks * kKernelBlock; k < binCount_; ++k) {
+    Magnitudes(input + 2 * k, M + k, 1);
+    re[k] = input[2 * k];
+    im[k] = input[2 * k + 1];
+    sums[0] += M[k] * M[k];
+  }
+  float energy = 0.0f;
+  for (const float sum : sums) energy += sum;
 
-  const float energy = Energy(M, binCount_);
   // A quiet last frame, or one that was not a number, included.
   const float previous = previousEnergy_[channel];
   const bool fresh = !(energy <= kOnsetRise * previous && energy * kOnsetRise >= previous);
@@ -122,33 +118,26 @@ void CoherentRemap::Remap(int channel, float* output, const ForwardMap& map) noe
   float* previousOutput = previousOutput_[channel].data();
   FindPeaks(M);
   PlacePeaks(input, previousInput, previousOutput, fresh, map);
-  MovePeaks(input, M);
+  MovePeaks(M);
 
   // Each output bin: the strongest contribution's phase with the power of all of them; kept as the
   // channel's last output too.
-  kernels_->coherentOutput(power_.data(), strongest_.data(), strongestValue_.data(), gain_, output,
-                           previousOutput, binCount_);
+  kernels_->coherentOutput(power_.data(), strongest_.data(), strongestRe_.data(), strongestIm_.data(), gain_,
+                           output, previousOutput, binCount_);
   std::swap(input_, previousInput_[channel]);
 }
 
 // The peaks are the bins above the one below and not below the one above (the first of a plateau); the
 // troughs the bins not above the one below and below the one above. Peaks and troughs alternate, so
 // each peak's region runs from the trough below it to the trough above (bin 0 and the last bin lie
-// beside silence and below nothing). The kernel marks them, and the bits set are gathered into lists.
+// beside silence and below nothing). The kernel lists them.
 void CoherentRemap::FindPeaks(const float* M) noexcept {
-  BinWord* peakBits = peakBits_.data();
-  BinWord* troughBits = troughBits_.data();
-  kernels_->coherentExtrema(M, words_, peakBits, troughBits);
-  std::int32_t* __restrict peaks = peakBin_.data();
-  std::int32_t* __restrict troughs = troughBins_.data() + 1;
-  int peakCount = 0;
-  int troughCount = 0;
-  for (int w = 0; w < words_; ++w) {
-    for (BinWord bits = peakBits[w]; bits != 0; bits &= bits - 1)
-      peaks[peakCount++] = kBinsPerWord * w + std::countr_zero(bits);
-    for (BinWord bits = troughBits[w]; bits != 0; bits &= bits - 1)
-      troughs[troughCount++] = kBinsPerWord * w + std::countr_zero(bits);
-  }
+  std::int32_t* peaks = peakBin_.data();
+  std::int32_t* troughs = troughBins_.data() + 1;
+  int counts[2];
+  kernels_->coherentExtrema(M, extremaBlocks_, peaks, troughs, counts);
+  const int peakCount = counts[0];
+  const int troughCount = counts[1];
   peakCount_ = peakCount;
   // Region n starts at the trough between peaks n - 1 and n; a trough below the first peak becomes
   // the start of its region, bin 0, and where there is none the slot below the troughs takes its place.
@@ -166,6 +155,7 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
                                bool fresh, const ForwardMap& map) noexcept {
   kernels_->coherentPeaks(CoherentPeaks{.count = peakCount_,
                                         .bin = peakBin_.data(),
+                                        .start = regionStart_,
                                         .X = X,
                                         .previousInput = previousInput,
                                         .previousOutput = previousOutput,
@@ -173,6 +163,7 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
                                         .lowest = static_cast<float>(firstBin_),
                                         .highest = static_cast<float>(binCount_ - 1),
                                         .perHop = framesPerHop_,
+                                        .hopsPerFrame = 1.0f / framesPerHop_,
                                         .fresh = fresh,
                                         .re = lanes_[kRe].data(),
                                         .im = lanes_[kIm].data(),
@@ -182,23 +173,26 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
                                         .heldIm = lanes_[kHeldIm].data(),
                                         .shift = lanes_[kShift].data(),
                                         .turnRe = lanes_[kTurnRe].data(),
-                                        .turnIm = lanes_[kTurnIm].data()});
+                                        .turnIm = lanes_[kTurnIm].data(),
+                                        .first = moveFirst_.data(),
+                                        .end = moveEnd_.data()});
 }
 
 // Every peak's region, turned and shifted, into the output bins: power added, the strongest kept.
-void CoherentRemap::MovePeaks(const float* X, const float* M) noexcept {
+void CoherentRemap::MovePeaks(const float* M) noexcept {
   kernels_->coherentMoves(CoherentMoves{.count = peakCount_,
-                                        .start = regionStart_,
+                                        .first = moveFirst_.data(),
+                                        .end = moveEnd_.data(),
                                         .shift = lanes_[kShift].data(),
                                         .turnRe = lanes_[kTurnRe].data(),
                                         .turnIm = lanes_[kTurnIm].data(),
-                                        .firstBin = firstBin_,
-                                        .lastBin = binCount_ - 1,
-                                        .X = X,
+                                        .re = re_.data(),
+                                        .im = im_.data(),
                                         .M = M,
                                         .P = power_.data(),
                                         .S = strongest_.data(),
-                                        .U = strongestValue_.data()});
+                                        .Ure = strongestRe_.data(),
+                                        .Uim = strongestIm_.data()});
 }
 
 }  // namespace veltrane::dsp

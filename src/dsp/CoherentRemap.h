@@ -31,7 +31,7 @@ class CoherentRemap {
   void Restart() noexcept;
 
   // [audio-thread] Where the next frame's spectrum goes, binCount (real, imaginary) pairs: it is kept as
-  // the last input of the channel it is remapped for, with room past its end for the region kernel.
+  // the last input of the channel it is remapped for.
   float* Input() noexcept { return input_.data(); }
   // [audio-thread] The output spectrum, binCount (real, imaginary) pairs, of the channel's frame in
   // Input() along the curve that `map` reads forwards.
@@ -41,7 +41,7 @@ class CoherentRemap {
   void FindPeaks(const float* M) noexcept;
   void PlacePeaks(const float* X, const float* previousInput, const float* previousOutput, bool fresh,
                   const ForwardMap& map) noexcept;
-  void MovePeaks(const float* X, const float* M) noexcept;
+  void MovePeaks(const float* M) noexcept;
 
   const FrameKernels* kernels_ = nullptr;
   int binCount_ = 0;
@@ -54,22 +54,25 @@ class CoherentRemap {
   std::array<AlignedBuffer<float>, kMaxChannels> previousOutput_;
   std::array<float, kMaxChannels> previousEnergy_{};
   AlignedBuffer<float> input_;  // the frame's input, then the last input of the channel it swaps with
-  // The frame being remapped: magnitudes, with their peaks and troughs as bits; per peak its bin, the
-  // first bin of its region and the kernels' arrays; per output bin the power received, the strongest
-  // magnitude and that contribution's value.
+  // The frame being remapped: its real and imaginary parts apart, magnitudes, the bins of their peaks
+  // and troughs; per peak its bin, the first bin of its region and the kernels' arrays; per output
+  // bin the power received, the strongest magnitude and that contribution's value.
+  AlignedBuffer<float> re_;
+  AlignedBuffer<float> im_;
   AlignedBuffer<float> magnitudes_;
-  int words_ = 0;  // words of peak and trough bits
-  AlignedBuffer<BinWord> peakBits_;
-  AlignedBuffer<BinWord> troughBits_;
+  int extremaBlocks_ = 0;  // blocks of bins that hold all of them
   AlignedBuffer<std::int32_t> peakBin_;
   AlignedBuffer<std::int32_t> troughBins_;
   std::int32_t* regionStart_ = nullptr;  // within troughBins_
   enum Lane { kRe, kIm, kFrom, kTo, kHeldRe, kHeldIm, kShift, kTurnRe, kTurnIm, kLanes };
   std::array<AlignedBuffer<float>, kLanes> lanes_;  // per peak: CoherentPeaks
+  AlignedBuffer<std::int32_t> moveFirst_;
+  AlignedBuffer<std::int32_t> moveEnd_;
   int peakCount_ = 0;
   AlignedBuffer<float> power_;
   AlignedBuffer<float> strongest_;
-  AlignedBuffer<float> strongestValue_;
+  AlignedBuffer<float> strongestRe_;
+  AlignedBuffer<float> strongestIm_;
 };
 
 }  // namespace veltrane::dsp

@@ -33,8 +33,10 @@ typename L::V PhaseTurns(typename L::V y, typename L::V x) noexcept {
 // cos and sin of an angle in turns, within 5e-7 of the exact values for |turns| up to 2^20: the angle
 // is reduced to an eighth of a turn around the nearest quarter, where Taylor polynomials of degree 8
 // and 7 hold to 3e-7.
+// Always inline: called apart, its results would go through memory on every call.
 template <class L>
-void UnitPhasor(typename L::V turns, typename L::V& cosine, typename L::V& sine) noexcept {
+[[gnu::always_inline]] inline void UnitPhasor(typename L::V turns, typename L::V& cosine,
+                                              typename L::V& sine) noexcept {
   using V = typename L::V;
   const V quarter = L::Nearest(L::Mul(L::Broadcast(4.0f), turns));
   const V x = L::Mul(L::Broadcast(6.28318531f), L::Sub(turns, L::Mul(L::Broadcast(0.25f), quarter)));

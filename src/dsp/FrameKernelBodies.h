@@ -204,6 +204,7 @@ struct FrameKernelBodies {
                                             &Window,
                                             &Remap,
                                             &RemapSlotBlocks,
+                                            &CoherentKernelBodies<Lanes>::Spectrum,
                                             &CoherentKernelBodies<Lanes>::Extrema,
                                             &CoherentKernelBodies<Lanes>::Peaks,
                                             &CoherentKernelBodies<Lanes>::Moves,

@@ -72,6 +72,7 @@ struct ForwardSteps {
 struct CoherentPeaks {
   int count = 0;
   const std::int32_t* bin = nullptr;
+  const std::int32_t* start = nullptr;  // peak n's region starts at start[n] and ends at start[n + 1]
   const float* X = nullptr;
   const float* previousInput = nullptr;
   const float* previousOutput = nullptr;
@@ -80,7 +81,9 @@ struct CoherentPeaks {
   float lowest = 0.0f;
   float highest = 0.0f;
   float perHop = 0.0f;  // hopSize / fftLength
-  bool fresh = false;   // the frame starts afresh
+  // 1 / perHop: with hops and frames of powers of two, a product by it is the exact quotient.
+  float hopsPerFrame = 0.0f;
+  bool fresh = false;  // the frame starts afresh
   // Per peak, on the way: X at the peak, its input frequency and output frequency in bins (negative
   // where it is not moved), the last output at its target.
   float* re = nullptr;
@@ -92,37 +95,37 @@ struct CoherentPeaks {
   float* shift = nullptr;   // output bin minus input bin, 0 where it is not moved
   float* turnRe = nullptr;  // the unit factor that turns it; 0 where it is not moved
   float* turnIm = nullptr;
+  // The input bins [first, end) of its region whose targets lie in [lowest, highest); none where it is
+  // not moved.
+  std::int32_t* first = nullptr;
+  std::int32_t* end = nullptr;
 };
 
-// The coherent remap's peak regions on their way to the output bins (CoherentRemap.h). Region n is
-// the input bins [start[n], start[n + 1]) of X and M, of which those whose targets lie in
-// [firstBin, lastBin) move by shift[n] bins, turned by (turnRe[n], turnIm[n]); a region turned by 0 does
-// not move. Into P (power), S (strongest magnitude) and U (its turned value, interleaved), which hold
-// zeros where nothing has landed; the regions are taken 64 at a time, every eighth of them in a pass
-// (0, 8, ..., 56, then 1, 9, ..., 57, and so on, then 64, 72, ...), and of equal magnitudes on a bin
-// the first so taken is kept. Every array reaches kKernelBlock bins past its last one.
+// The coherent remap's peak regions on their way to the output bins (CoherentRemap.h). Of region n, the
+// input bins [first[n], end[n]) of X (its parts apart) and M move by shift[n] bins, turned by
+// (turnRe[n], turnIm[n]). Into P (power), S (strongest magnitude) and U (its turned value, its parts
+// apart), which hold zeros where nothing has landed; the regions are taken 64 at a time, every eighth of
+// them in a pass (0, 8, ..., 56, then 1, 9, ..., 57, and so on, then 64, 72, ...), and of equal
+// magnitudes on a bin the first so taken is kept. Every array reaches kKernelBlock bins past its last
+// one.
 struct CoherentMoves {
   int count = 0;
-  const std::int32_t* start = nullptr;
+  const std::int32_t* first = nullptr;
+  const std::int32_t* end = nullptr;
   const float* shift = nullptr;
   const float* turnRe = nullptr;
   const float* turnIm = nullptr;
-  int firstBin = 0;
-  int lastBin = 0;
-  const float* X = nullptr;
+  const float* re = nullptr;
+  const float* im = nullptr;
   const float* M = nullptr;
   float* P = nullptr;
   float* S = nullptr;
-  float* U = nullptr;
+  float* Ure = nullptr;
+  float* Uim = nullptr;
 };
 
 // Bins a kernel handles at a time.
 inline constexpr int kKernelBlock = 8;
-
-// A word of the coherent remap's bit sets, a bit per bin. 32 bits: on the 32-bit target a 64-bit word's
-// lowest set bit is a library call for every bit, and natively the shorter words scan faster too.
-using BinWord = std::uint32_t;
-inline constexpr int kBinsPerWord = 32;
 
 // The per-bin passes of a frame, the same bits on every instruction set; each handles `blocks` times
 // kKernelBlock bins and leaves the rest to the caller.
@@ -137,18 +140,25 @@ struct FrameKernels {
   void (*remap)(const RemapTables& tables, const float* M, float* G) noexcept;
   // The remap plan's blocks of several sources: G of each of them, from M.
   void (*remapSlots)(const RemapSlots& slots, const float* M, float* G) noexcept;
-  // The coherent remap's peaks and troughs (CoherentRemap.h): per kBinsPerWord bins of M from bin 0, a
-  // bit per bin. M[-1] and the bins from words × kBinsPerWord on are 0.
-  void (*coherentExtrema)(const float* M, int words, BinWord* peaks, BinWord* troughs) noexcept;
+  // The coherent remap's view of a spectrum: magnitudes as `magnitudes` gives them, the real and
+  // imaginary parts apart, and Σ M² in kKernelBlock partial sums (sum i over the bins i, i +
+  // kKernelBlock, ...), each added in the bins' order onto what `energy` holds.
+  void (*coherentSpectrum)(const float* spectrum, float* magnitudes, float* re, float* im, float* energy,
+                           int blocks) noexcept;
+  // The coherent remap's peaks and troughs (CoherentRemap.h): the bins of M from 0 to blocks ×
+  // kKernelBlock that are, in order, and their counts (counts[0] peaks, counts[1] troughs); each list is
+  // written up to kKernelBlock entries past its end. M[-1] and M[blocks × kKernelBlock] are read.
+  void (*coherentExtrema)(const float* M, int blocks, std::int32_t* peaks, std::int32_t* troughs,
+                          int* counts) noexcept;
   // The coherent remap's peaks: each one's input frequency from its phase advance, where the curve
   // sends it, where it lands and the factor that turns it; every peak, the last ones one at a time.
   void (*coherentPeaks)(const CoherentPeaks& peaks) noexcept;
   // The coherent remap's regions into the bins they land on: power added, the strongest kept.
   void (*coherentMoves)(const CoherentMoves& moves) noexcept;
   // The coherent output from what each bin received, into Y and held alike: Y = U × gain √P / S where
-  // S > 0, else 0; P and S are left zero.
-  void (*coherentOutput)(float* P, float* S, const float* U, float gain, float* Y, float* held,
-                         int bins) noexcept;
+  // S > 0, else 0. P and S are left zero.
+  void (*coherentOutput)(float* P, float* S, const float* Ure, const float* Uim, float gain, float* Y,
+                         float* held, int bins) noexcept;
 };
 
 const FrameKernels& FrameKernelsSse2() noexcept;

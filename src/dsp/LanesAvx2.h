@@ -8,6 +8,25 @@
 
 namespace veltrane::dsp {
 
+// Per eight bits, the positions of the set ones, first to last, four bits each, and their count: made
+// while compiling.
+struct SetBitTable {
+  std::uint32_t positions[256];
+  std::uint8_t counts[256];
+};
+constexpr SetBitTable MakeSetBitTable() noexcept {
+  SetBitTable table{};
+  for (int bits = 0; bits < 256; ++bits) {
+    int count = 0;
+    for (int lane = 0; lane < 8; ++lane) {
+      if ((bits >> lane & 1) != 0) table.positions[bits] |= static_cast<std::uint32_t>(lane) << (4 * count++);
+    }
+    table.counts[bits] = static_cast<std::uint8_t>(count);
+  }
+  return table;
+}
+inline constexpr SetBitTable kSetBitTable = MakeSetBitTable();
+
 // Eight floats side by side, AVX2; only for code compiled for AVX2 and run where the CPU has it.
 struct LanesAvx2 {
   using V = __m256;
@@ -50,6 +69,18 @@ struct LanesAvx2 {
   static V LoadWhole(const std::int32_t* p) noexcept {
     return _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
   }
+  // The numbers first + i of the lanes i set in `bits` (as Bits gives them), in order, into out, which
+  // receives kWidth numbers whatever; returns how many are set.
+  static int ListSetBits(int bits, int first, std::int32_t* out) noexcept {
+    const __m256i positions =
+        _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(kSetBitTable.positions[bits])),
+                          _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out),
+        _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_and_si256(positions, _mm256_set1_epi32(15))));
+    return kSetBitTable.counts[bits];
+  }
+
   // Whole numbers, as they are, into p.
   static void StoreWhole(std::int32_t* p, V whole) noexcept {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_cvttps_epi32(whole));
@@ -76,6 +107,13 @@ struct LanesAvx2 {
     const V high = _mm256_permute2f128_ps(a, b, 0x31);
     even = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
     odd = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+  }
+  // even and odd lane by lane, interleaved: the first kWidth floats in low, the rest in high.
+  static void Interleave(V even, V odd, V& low, V& high) noexcept {
+    const V a = _mm256_unpacklo_ps(even, odd);
+    const V b = _mm256_unpackhi_ps(even, odd);
+    low = _mm256_permute2f128_ps(a, b, 0x20);
+    high = _mm256_permute2f128_ps(a, b, 0x31);
   }
   static void Duplicate(V v, V& low, V& high) noexcept {
     const V a = _mm256_unpacklo_ps(v, v);

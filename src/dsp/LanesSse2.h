@@ -51,6 +51,20 @@ struct LanesSse2 {
   static V LoadWhole(const std::int32_t* p) noexcept {
     return _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
   }
+  // The numbers first + i of the lanes i set in `bits` (as Bits gives them), in order, into out, which
+  // receives kWidth numbers whatever; returns how many are set.
+  static int ListSetBits(int bits, int first, std::int32_t* out) noexcept {
+    alignas(16) static constexpr std::int32_t kPositions[16][4] = {
+        {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0},
+        {1, 2, 0, 0}, {0, 1, 2, 0}, {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0},
+        {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
+    static constexpr std::uint8_t kCounts[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_add_epi32(_mm_set1_epi32(first),
+                                   _mm_load_si128(reinterpret_cast<const __m128i*>(kPositions[bits]))));
+    return kCounts[bits];
+  }
+
   // Whole numbers, as they are, into p.
   static void StoreWhole(std::int32_t* p, V whole) noexcept {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_cvttps_epi32(whole));
@@ -72,6 +86,11 @@ struct LanesSse2 {
     const V b = _mm_loadu_ps(p + 4);
     even = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
     odd = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+  }
+  // even and odd lane by lane, interleaved: the first kWidth floats in low, the rest in high.
+  static void Interleave(V even, V odd, V& low, V& high) noexcept {
+    low = _mm_unpacklo_ps(even, odd);
+    high = _mm_unpackhi_ps(even, odd);
   }
   // Each float of v twice in a row: the first kWidth of them in low, the rest in high.
   static void Duplicate(V v, V& low, V& high) noexcept {

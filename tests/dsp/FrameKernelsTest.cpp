@@ -71,6 +71,19 @@ TEST(FrameKernels, MagnitudesAndRephaseEqualThePlainLoopsOnEveryInstructionSet) 
     kernels->magnitudes(spectrum.data(), magnitudes.data(), kBins / kKernelBlock);
     kernels->rephase(spectrum.data(), M.data(), G.data(), output.data(), kBins / kKernelBlock);
     for (int k = 0; k < kBins; ++k) ASSERT_TRUE(same(magnitudes[k], M[k])) << k;
+    // The coherent sound's view: the same magnitudes, the parts apart, the energy in partial sums.
+    std::vector<float> coherent(kBins, -1.0f);
+    std::vector<float> parts[2] = {std::vector<float>(kBins), std::vector<float>(kBins)};
+    float energy[kKernelBlock] = {1.0f};
+    kernels->coherentSpectrum(spectrum.data(), coherent.data(), parts[0].data(), parts[1].data(), energy,
+                              kBins / kKernelBlock);
+    float sums[kKernelBlock] = {1.0f};
+    for (int k = 0; k < kBins; ++k) {
+      ASSERT_TRUE(same(coherent[k], M[k])) << k;
+      ASSERT_TRUE(same(parts[0][k], spectrum[2 * k]) && same(parts[1][k], spectrum[2 * k + 1])) << k;
+      sums[k % kKernelBlock] += M[k] * M[k];
+    }
+    for (int i = 0; i < kKernelBlock; ++i) ASSERT_TRUE(same(energy[i], sums[i])) << i;
     for (int k = 0; k < 2 * kBins; ++k) ASSERT_TRUE(same(output[k], rephased[k])) << k;
   }
 }
@@ -79,22 +92,30 @@ TEST(FrameKernels, MagnitudesAndRephaseEqualThePlainLoopsOnEveryInstructionSet) 
 // are common, against the plain rule: a peak rises from the bin below and does not rise to the one
 // above, a trough the other way round.
 TEST(FrameKernels, CoherentExtremaEqualThePlainRuleOnEveryInstructionSet) {
-  constexpr int kWords = 192 / kBinsPerWord;
-  constexpr int kCount = kBinsPerWord * kWords - 5;  // the last bins of the last word are zeros
+  constexpr int kBlocks = 24;
+  constexpr int kCount = kBlocks * kKernelBlock - 5;  // the last bins of the last block are zeros
   std::mt19937 random(7);
-  std::vector<float> padded(kKernelBlock + kBinsPerWord * kWords + kKernelBlock, 0.0f);
+  std::vector<float> padded(kKernelBlock + kBlocks * kKernelBlock + kKernelBlock, 0.0f);
   float* M = padded.data() + kKernelBlock;
   for (int k = 0; k < kCount; ++k) M[k] = static_cast<float>(random() % 4);
+  std::vector<std::int32_t> peaks;
+  std::vector<std::int32_t> troughs;
+  for (int k = 0; k < kBlocks * kKernelBlock; ++k) {
+    const bool rises = M[k] > M[k - 1];
+    const bool risesNext = M[k + 1] > M[k];
+    if (rises && !risesNext) peaks.push_back(k);
+    if (!rises && risesNext) troughs.push_back(k);
+  }
   for (const FrameKernels* kernels : test::KernelSets()) {
-    std::vector<BinWord> peaks(kWords, ~BinWord{0});
-    std::vector<BinWord> troughs(kWords, ~BinWord{0});
-    kernels->coherentExtrema(M, kWords, peaks.data(), troughs.data());
-    for (int k = 0; k < kBinsPerWord * kWords; ++k) {
-      const bool rises = M[k] > M[k - 1];
-      const bool risesNext = M[k + 1] > M[k];
-      ASSERT_EQ((peaks[k / kBinsPerWord] >> (k % kBinsPerWord)) & 1, rises && !risesNext ? 1u : 0u) << k;
-      ASSERT_EQ((troughs[k / kBinsPerWord] >> (k % kBinsPerWord)) & 1, !rises && risesNext ? 1u : 0u) << k;
-    }
+    // As many as there are bins, and what is written past the end.
+    std::vector<std::int32_t> peakList((kBlocks + 1) * kKernelBlock, -1);
+    std::vector<std::int32_t> troughList((kBlocks + 1) * kKernelBlock, -1);
+    int counts[2] = {-1, -1};
+    kernels->coherentExtrema(M, kBlocks, peakList.data(), troughList.data(), counts);
+    peakList.resize(counts[0]);
+    troughList.resize(counts[1]);
+    EXPECT_EQ(peakList, peaks);
+    EXPECT_EQ(troughList, troughs);
   }
 }
 
@@ -107,12 +128,13 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
   constexpr int kLastBin = kBins - 1;
   std::mt19937 random(8);
   std::uniform_real_distribution<float> value(-10.0f, 10.0f);
-  std::vector<float> X(2 * (kBins + kKernelBlock), 0.0f);
+  std::vector<float> re(kBins + kKernelBlock, 0.0f);
+  std::vector<float> im(kBins + kKernelBlock, 0.0f);
   std::vector<float> M(kBins + kKernelBlock, 0.0f);
   for (int k = 0; k < kBins; ++k) {
-    X[2 * k] = value(random);
-    X[2 * k + 1] = value(random);
-    M[k] = k % 9 == 4 ? 0.0f : std::sqrt(X[2 * k] * X[2 * k] + X[2 * k + 1] * X[2 * k + 1]);
+    re[k] = value(random);
+    im[k] = value(random);
+    M[k] = k % 9 == 4 ? 0.0f : std::sqrt(re[k] * re[k] + im[k] * im[k]);
   }
   std::vector<std::int32_t> start = {0};
   while (start.back() < kBins)
@@ -124,12 +146,13 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
   for (int n = 0; n < count; ++n) {
     shift[n] = static_cast<float>(static_cast<int>(random() % 25) - 12);
     const float angle = value(random);
-    turnRe[n] = n % 7 == 3 ? 0.0f : std::cos(angle);
-    turnIm[n] = n % 7 == 3 ? 0.0f : std::sin(angle);
+    turnRe[n] = std::cos(angle);
+    turnIm[n] = std::sin(angle);
   }
   std::vector<float> P(kBins, 0.0f);
   std::vector<float> S(kBins, 0.0f);
-  std::vector<float> U(2 * kBins, 0.0f);
+  std::vector<float> Ure(kBins, 0.0f);
+  std::vector<float> Uim(kBins, 0.0f);
   // Every eighth region of 64 in a pass, as the kernel takes them.
   std::vector<int> order;
   for (int group = 0; group < count; group += 64) {
@@ -137,42 +160,122 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
       for (int n = pass; n < std::min(group + 64, count); n += 8) order.push_back(n);
     }
   }
-  for (const int n : order) {
-    if (turnRe[n] == 0.0f && turnIm[n] == 0.0f) continue;
+  // The bins of each region whose targets lie in [kFirstBin, kLastBin); none of every seventh.
+  std::vector<std::int32_t> first(count);
+  std::vector<std::int32_t> end(count);
+  for (int n = 0; n < count; ++n) {
     const auto by = static_cast<int>(shift[n]);
-    for (int j = std::max(start[n], kFirstBin - by); j < std::min(start[n + 1], kLastBin - by); ++j) {
+    first[n] = std::max(start[n], kFirstBin - by);
+    end[n] = n % 7 == 3 ? first[n] : std::min(start[n + 1], kLastBin - by);
+  }
+  for (const int n : order) {
+    const auto by = static_cast<int>(shift[n]);
+    for (int j = first[n]; j < end[n]; ++j) {
       const int b = j + by;
       P[b] += M[j] * M[j];
       if (M[j] > S[b]) {
         S[b] = M[j];
-        U[2 * b] = X[2 * j] * turnRe[n] - X[2 * j + 1] * turnIm[n];
-        U[2 * b + 1] = X[2 * j] * turnIm[n] + X[2 * j + 1] * turnRe[n];
+        Ure[b] = re[j] * turnRe[n] - im[j] * turnIm[n];
+        Uim[b] = im[j] * turnRe[n] + re[j] * turnIm[n];
       }
     }
   }
   for (const FrameKernels* kernels : test::KernelSets()) {
     std::vector<float> power(kBins + kKernelBlock, 0.0f);
     std::vector<float> strongest(kBins + kKernelBlock, 0.0f);
-    std::vector<float> values(2 * (kBins + kKernelBlock), 0.0f);
+    std::vector<float> valueRe(kBins + kKernelBlock, 0.0f);
+    std::vector<float> valueIm(kBins + kKernelBlock, 0.0f);
     kernels->coherentMoves(CoherentMoves{.count = count,
-                                         .start = start.data(),
+                                         .first = first.data(),
+                                         .end = end.data(),
                                          .shift = shift.data(),
                                          .turnRe = turnRe.data(),
                                          .turnIm = turnIm.data(),
-                                         .firstBin = kFirstBin,
-                                         .lastBin = kLastBin,
-                                         .X = X.data(),
+                                         .re = re.data(),
+                                         .im = im.data(),
                                          .M = M.data(),
                                          .P = power.data(),
                                          .S = strongest.data(),
-                                         .U = values.data()});
+                                         .Ure = valueRe.data(),
+                                         .Uim = valueIm.data()});
     for (int b = 0; b < kBins; ++b) {
       ASSERT_EQ(std::memcmp(&power[b], &P[b], sizeof(float)), 0) << b;
       ASSERT_EQ(std::memcmp(&strongest[b], &S[b], sizeof(float)), 0) << b;
       // The value counts only where something landed.
       if (S[b] > 0.0f) {
-        ASSERT_EQ(std::memcmp(&values[2 * b], &U[2 * b], 2 * sizeof(float)), 0) << b;
+        ASSERT_EQ(std::memcmp(&valueRe[b], &Ure[b], sizeof(float)), 0) << b;
+        ASSERT_EQ(std::memcmp(&valueIm[b], &Uim[b], sizeof(float)), 0) << b;
       }
+    }
+  }
+}
+
+// The coherent peaks' kernel gives the same bits on every instruction set, its last peaks taken one at
+// a time included: frames carried on and fresh, peaks landing, reaching past the output bins and where
+// the curve maps nothing, with nothing there to carry on from now and then.
+TEST(FrameKernels, CoherentPeaksAreTheSameOnEveryInstructionSet) {
+  constexpr int kBins = 67;
+  constexpr int kCount = 21;  // two vectors of eight and five more, or five vectors of four and one
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> value(-10.0f, 10.0f);
+  const auto spectrum = [&] {
+    std::vector<float> x(2 * kBins);
+    for (float& v : x) v = value(random);
+    return x;
+  };
+  const std::vector<float> X = spectrum();
+  const std::vector<float> previousInput = spectrum();
+  std::vector<float> previousOutput = spectrum();
+  for (int k = 0; k < kBins; k += 5) previousOutput[2 * k] = previousOutput[2 * k + 1] = 0.0f;
+  std::vector<std::int32_t> bins;
+  std::vector<std::int32_t> start = {0};
+  for (int n = 0; n < kCount; ++n) {
+    bins.push_back(1 + 3 * n);
+    start.push_back(3 + 3 * n);
+  }
+  start.back() = kBins;
+  // Steps of a quarter bin from bin 0 to the last; nothing mapped above 12 bins, a stretch beyond.
+  const int steps = (kBins - 1) * 4 + 1;
+  std::vector<float> curve(steps + 2, std::numeric_limits<float>::quiet_NaN());
+  for (int i = 0; i < steps; ++i) curve[i] = i < 48 ? -1.0f : i < 200 ? 1.3f * i / 4.0f : i / 4.0f - 2.6f;
+  for (const bool fresh : {false, true}) {
+    std::vector<std::vector<float>> first;
+    for (const FrameKernels* kernels : test::KernelSets()) {
+      std::vector<std::vector<float>> lanes(9, std::vector<float>(kCount, -7.0f));
+      std::vector<std::int32_t> from(kCount, -7);
+      std::vector<std::int32_t> end(kCount, -7);
+      kernels->coherentPeaks(CoherentPeaks{.count = kCount,
+                                           .bin = bins.data(),
+                                           .start = start.data(),
+                                           .X = X.data(),
+                                           .previousInput = previousInput.data(),
+                                           .previousOutput = previousOutput.data(),
+                                           .curve = {.steps = curve.data(),
+                                                     .perBin = 4.0f,
+                                                     .end = static_cast<float>(steps - 1),
+                                                     .none = steps},
+                                           .lowest = 2.0f,
+                                           .highest = static_cast<float>(kBins - 1),
+                                           .perHop = 0.125f,
+                                           .hopsPerFrame = 8.0f,
+                                           .fresh = fresh,
+                                           .re = lanes[0].data(),
+                                           .im = lanes[1].data(),
+                                           .from = lanes[2].data(),
+                                           .to = lanes[3].data(),
+                                           .heldRe = lanes[4].data(),
+                                           .heldIm = lanes[5].data(),
+                                           .shift = lanes[6].data(),
+                                           .turnRe = lanes[7].data(),
+                                           .turnIm = lanes[8].data(),
+                                           .first = from.data(),
+                                           .end = end.data()});
+      std::vector<float> results = lanes[6];
+      for (const int k : {7, 8}) results.insert(results.end(), lanes[k].begin(), lanes[k].end());
+      for (const std::int32_t bin : from) results.push_back(static_cast<float>(bin));
+      for (const std::int32_t bin : end) results.push_back(static_cast<float>(bin));
+      if (first.empty()) first.push_back(results);
+      ASSERT_EQ(std::memcmp(results.data(), first[0].data(), results.size() * sizeof(float)), 0) << fresh;
     }
   }
 }
