@@ -37,6 +37,7 @@ EditorUi::EditorUi(int channels, LV2UI_Write_Function write, LV2UI_Controller co
   if (map_ == nullptr || parent == nullptr) throw std::runtime_error("the host offers no URID map or parent");
   lv2_atom_forge_init(&forge_, map_);
   view_ = std::make_unique<PlotViewX11>(reinterpret_cast<unsigned long>(parent), curve_, *this);
+  view_->Show();
   preset::PresetSettings defaults;
   CGraphDataMgr empty;
   plugin::LoadPresetInto(defaults, empty, plugin::PresetLocation{});  // what an instance starts with
@@ -92,7 +93,7 @@ void EditorUi::TakePreset(std::string_view text) {
     return;
   }
   Show(settings, loaded);
-  CurveEdited();  // a curve without points got its corners: the plug-in hears them, as an instance does
+  SendPreset();  // a curve without points got its corners: the plug-in hears them, as an instance does
 }
 
 // As the settings window opens on an instance: the stored scale shown, a curve without points given
@@ -109,7 +110,10 @@ void EditorUi::Show(const preset::PresetSettings& settings, const CGraphDataMgr&
   sent_ = cornered ? std::string() : PresetText();
 }
 
-void EditorUi::CurveEdited() {
+// Every edit, also while a drag goes on: the plug-in is heard as it is drawn.
+void EditorUi::CurveEdited(int /*notices*/) { SendPreset(); }
+
+void EditorUi::SendPreset() {
   std::string text = PresetText();
   if (text == sent_) return;
   Write(map_->map(map_->handle, LV2_PATCH__Set), &text);

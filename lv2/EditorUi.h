@@ -29,11 +29,16 @@ class EditorUi final : public PlotViewX11::Listener {
 
   unsigned long window() const noexcept { return view_->window(); }
   void PortEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer);
-  void Idle() { view_->Idle(); }
+  // False once the window is gone or its connection broke: the host is to close the UI.
+  bool Idle() {
+    view_->Idle();
+    return !view_->closed();
+  }
 
  private:
-  void CurveEdited() override;
+  void CurveEdited(int notices) override;
   void ScaleSwitched(bool db) override;
+  void SendPreset();
   void TakePreset(std::string_view text);
   void Show(const preset::PresetSettings& settings, const CGraphDataMgr& loaded);
   void TakeMessage(const LV2_Atom& atom);

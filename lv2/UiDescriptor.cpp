@@ -41,8 +41,7 @@ void PortEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t forma
 
 int Idle(LV2UI_Handle handle) {
   try {
-    Of(handle)->Idle();
-    return 0;
+    return Of(handle)->Idle() ? 0 : 1;
   } catch (...) {
     return 1;  // the UI is to be closed
   }

@@ -9,8 +9,9 @@
  * Units: a "sample" is one 32-bit IEEE float of one channel. Counts of samples are per channel.
  * All text is UTF-16 (VeltraneChar16). All results are 32-bit integers.
  *
- * Threads: the module starts no thread and keeps no list of instances. Each function runs on the
- * caller's thread and is marked with the thread that may call it:
+ * Threads: the module keeps no list of instances and starts no thread, but for the settings window
+ * on Linux (CreateSettingsWindow). Each function runs on the caller's thread and is marked with the
+ * thread that may call it:
  *   [any-thread]   at any time, from any thread;
  *   [main-thread]  the host's control thread; never concurrently with another call on the same instance;
  *   [audio-thread] the thread that streams; never concurrently with OpenStream, CloseStream,
@@ -29,6 +30,10 @@
  *      stream. After CloseStream or LoadPreset, open the stream again before processing.
  *   5. SavePreset, SavePresetXml, LoadPreset and CreateSettingsWindow while the instance exists.
  *   6. Free last, after the settings window of the instance has been destroyed.
+ *
+ * On Linux the settings window is served by a thread of the module's own, so SavePreset, SavePresetXml,
+ * LoadPreset and CopySettings may run while the user edits: a save sees the preset as it was before
+ * an edit or after it, never half of one, and a LoadPreset is drawn in the open window.
  *
  * No C++ exception and no error code crosses this interface: a refused request returns 0.
  *
@@ -117,8 +122,12 @@ typedef struct enXml enXml;
 /* An open registry key (HKEY): owned by the host. Meaningful on Windows only. */
 typedef void* VeltraneRegistryKey;
 
-/* A window handle (HWND). */
+/* A window: on Windows a window handle (HWND); on Linux an X11 window id (an XID, as uintptr_t) on
+ * the display that DISPLAY names. */
 typedef void* VeltraneWindow;
+
+/* Linux: the name of the atom that is the message_type of the settings window's change notices. */
+#define VELTRANE_CHANGE_NOTICE "VELTRANE_CHANGE_NOTICE"
 
 /* Identity of the module. The host allocates the record and sets recordSize; the module fills the
  * rest. The strings are constants of the module, valid while it is loaded; never free them. */
@@ -217,14 +226,26 @@ int32_t VELTRANE_CALL SavePresetXml(enXml* xmlNode, CEffectInstance* instance);
  * when out of memory. */
 int32_t VELTRANE_CALL CopySettings(CEffectInstance** out, CEffectInstance* source);
 
-/* [main-thread] Releases the instance and everything it owns. Null is ignored. */
+/* [main-thread] Releases the instance and everything it owns. Null is ignored. On Linux it first waits
+ * for the threads of the instance's settings windows to end (each ends as its window is destroyed), so
+ * it may follow XDestroyWindow at once; a window still there is destroyed here. */
 void VELTRANE_CALL Free(CEffectInstance* instance);
 
-/* [main-thread] Creates the settings window of instance as a child of parent, not yet visible, and
- * returns its handle, or 0 when no window was created (always 0 on Linux, where the editor is not
- * built). The window runs on the calling thread, whose message loop must serve it; it posts WM_COMMAND
- * (wParam 0x04000000, lParam the settings window) to parent after every change of the curve or of the
- * scale. The host destroys it (DestroyWindow) before Free. */
+/* [main-thread] Creates the settings window of instance as a child of parent, not yet visible (the host
+ * shows it), and returns it, or 0 when no window was created. After every change of the curve or of
+ * the scale, once the edit has finished, it tells parent, and the host destroys it before Free.
+ * Windows: the window runs on the calling thread, whose message loop must serve it; the notice is
+ * WM_COMMAND posted to parent (wParam 0x04000000, lParam the settings window); the host destroys it
+ * with DestroyWindow.
+ * Linux: 0 when instance is null, there is no display or parent is not a window there. The window,
+ * 373 x 309 pixels at (0, 0) of parent, is served by a thread of the module's own on an X connection
+ * of its own, so the host's thread serves nothing of it. The notice is a ClientMessage sent to parent
+ * (XSendEvent, no event mask: it reaches the client that made parent) whose message_type is the atom
+ * VELTRANE_CHANGE_NOTICE, format 32, data.l[0] the settings window. The host destroys the window
+ * (XDestroyWindow, or by destroying parent); its thread then ends. The module's connection is XCB's,
+ * not Xlib's, so it calls none of the process's Xlib error handlers: a protocol error on it is dropped,
+ * and a connection the server closes (a killed client, a server that ends) ends that thread, never the
+ * process (the thread's writes to it raise no SIGPIPE). */
 VeltraneWindow VELTRANE_CALL CreateSettingsWindow(VeltraneWindow parent, CEffectInstance* instance);
 
 /* [main-thread] Opens (or reopens from silence) a stream of format->channelCount channels at

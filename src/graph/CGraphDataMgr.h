@@ -22,8 +22,9 @@ class MapRenderer;
 // and drawing of them. It is made of parts with one job each: the points with their lock and version
 // (MapPoints, what the engine reads), the axes and their pixel mapping (AxisMapping), the band and the
 // labels; the editing rules are its own operations, which need no window or GDI object; the drawing,
-// Windows only, is a MapRenderer made when the map is first laid out. Threads: the editor's thread
-// owns everything; a public operation that changes the points holds their lock (private ...Locked
+// Windows only, is a MapRenderer made when the map is first laid out. Threads: one editing thread at a
+// time owns everything (an owner that has several, the instance, lets them take turns under a hold of
+// its own); a public operation that changes the points holds their lock (private ...Locked
 // helpers run under a hold their caller took), and once the hold ends, the curve's listener is told
 // on the edit's thread. The audio thread never touches the map.
 class CGraphDataMgr {

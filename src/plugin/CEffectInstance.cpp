@@ -11,6 +11,7 @@ CEffectInstance::~CEffectInstance() = default;
 
 void CEffectInstance::CopySettingsFrom(const CEffectInstance& source) {
   if (&source == this) return;
+  const auto hold = source.HoldPreset();
   const veltrane::preset::PresetSettings settings = source.Settings();
   ChangeSettings([&](veltrane::preset::PresetSettings& mine) { mine = settings; });
   userData_ = source.userData_;
@@ -22,4 +23,13 @@ void CEffectInstance::CopySettingsFrom(const CEffectInstance& source) {
 veltrane::preset::PresetSettings CEffectInstance::Settings() const {
   const std::lock_guard<std::mutex> lock(settingsMutex_);
   return settings_;
+}
+
+void CEffectInstance::AddEditorThread(std::unique_ptr<EditorThread> editor) {
+  std::erase_if(editors_, [](const std::unique_ptr<EditorThread>& open) { return open->Ended(); });
+  editors_.push_back(std::move(editor));
+}
+
+void CEffectInstance::PresetLoaded() noexcept {
+  for (const std::unique_ptr<EditorThread>& editor : editors_) editor->PresetLoaded();
 }

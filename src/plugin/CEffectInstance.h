@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "graph/CGraphDataMgr.h"
+#include "plugin/EditorThread.h"
 #include "preset/PresetSettings.h"
 #include "veltrane/veltrane.h"
 
@@ -21,11 +23,24 @@ struct CEffectInstance {
   CEffectInstance(const CEffectInstance&) = delete;
   CEffectInstance& operator=(const CEffectInstance&) = delete;
 
-  // [main-thread] Takes the source's settings, map, callback and userData, not its stream.
+  // [main-thread] Takes the source's settings, map, callback and userData, not its stream; holds the
+  // source's preset meanwhile.
   void CopySettingsFrom(const CEffectInstance& source);
 
-  // The settings window changes the settings on its own thread while a preset may be saved on
-  // another: both go through the settings' own lock, which the audio thread never takes.
+  // The map takes one editing thread at a time, and a preset is its settings and its points together:
+  // a settings window on a thread of its own holds this for the whole of each round of edits, and the
+  // exports that load, save or copy a preset hold it too, so none of them sees half of another's edit.
+  // Taken before the settings' lock and the map's. [any-thread]
+  [[nodiscard]] std::unique_lock<std::mutex> HoldPreset() const { return std::unique_lock(presetMutex_); }
+
+  // [main-thread] A settings window served by a thread of its own, until Free ends it; the ones whose
+  // window is gone are let go here.
+  void AddEditorThread(std::unique_ptr<EditorThread> editor);
+  // [main-thread, under the preset hold] Another preset was loaded: every open window shows it.
+  void PresetLoaded() noexcept;
+
+  // The settings window changes the settings on its thread while a preset may be saved on another:
+  // both go through the settings' own lock, which the audio thread never takes.
   // [any-thread] One consistent copy.
   veltrane::preset::PresetSettings Settings() const;
   // [any-thread] change(settings) runs under the lock; it must not call back into the instance.
@@ -60,4 +75,6 @@ struct CEffectInstance {
   mutable std::mutex settingsMutex_;
   veltrane::preset::PresetSettings settings_;
   std::unique_ptr<veltrane::dsp::SpectralStream> stream_;  // made after the map it reads
+  mutable std::mutex presetMutex_;
+  std::vector<std::unique_ptr<EditorThread>> editors_;  // the first to go: they edit the map
 };

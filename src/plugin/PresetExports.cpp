@@ -15,10 +15,17 @@ namespace {
 
 // A load releases the stream first: it must be opened again for the new settings.
 void LoadInto(CEffectInstance& instance, const PresetLocation& at) {
+  const auto hold = instance.HoldPreset();
   instance.stream().ReleaseStreamBuffers();
   veltrane::preset::PresetSettings settings;
   LoadPresetInto(settings, instance.map(), at);
   instance.ChangeSettings([&](veltrane::preset::PresetSettings& mine) { mine = settings; });
+  instance.PresetLoaded();
+}
+
+int32_t SaveFrom(const CEffectInstance& instance, const PresetLocation& at) {
+  const auto hold = instance.HoldPreset();
+  return SavePresetFrom(instance.Settings(), instance.map(), at);
 }
 
 // The host receives the instance only once it is complete; on any failure it receives null.
@@ -59,15 +66,13 @@ extern "C" int32_t VELTRANE_CALL SavePreset(const VeltraneChar16* iniFile,
                                             const VeltraneChar16* sectionOrSubKey,
                                             VeltraneRegistryKey rootKey, CEffectInstance* instance) {
   return GuardExport<int32_t>(0, [&] {
-    return SavePresetFrom(instance->Settings(), instance->map(),
-                          PresetLocation{iniFile, sectionOrSubKey, rootKey, nullptr});
+    return SaveFrom(*instance, PresetLocation{iniFile, sectionOrSubKey, rootKey, nullptr});
   });
 }
 
 extern "C" int32_t VELTRANE_CALL SavePresetXml(enXml* xmlNode, CEffectInstance* instance) {
   return GuardExport<int32_t>(0, [&] {
-    return SavePresetFrom(instance->Settings(), instance->map(),
-                          PresetLocation{nullptr, nullptr, nullptr, xmlNode});
+    return SaveFrom(*instance, PresetLocation{nullptr, nullptr, nullptr, xmlNode});
   });
 }
 

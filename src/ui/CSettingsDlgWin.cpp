@@ -2,8 +2,6 @@
 #include "ui/ChangeNotice.h"
 #include "ui/LogScaleBox.h"
 
-using veltrane::preset::PresetSettings;
-
 CSettingsDlg::~CSettingsDlg() = default;
 
 void CSettingsDlg::SetInstance(CEffectInstance* edited) {
@@ -12,15 +10,11 @@ void CSettingsDlg::SetInstance(CEffectInstance* edited) {
 }
 
 void CSettingsDlg::UpdateScale(bool apply) {
-  const PresetSettings settings = instance->Settings();
-  if (!apply) {
-    logScale = static_cast<std::int32_t>(settings.isDB_Scale);
-    return;
+  if (apply) {
+    ApplyScale(*instance, logScale != 0);
+  } else {
+    logScale = static_cast<std::int32_t>(instance->Settings().isDB_Scale);
   }
-  const bool db = logScale != 0;
-  CGraphDataMgr& map = instance->map();
-  ShowScale(map, db, settings);
-  instance->ChangeSettings([&](PresetSettings& changed) { StoreScale(map, db, changed); });
 }
 
 void CSettingsDlg::NotifyParent() noexcept { PostChangeNotice(::GetParent(m_hWnd), m_hWnd); }

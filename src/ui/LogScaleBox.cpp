@@ -15,3 +15,11 @@ void StoreScale(const CGraphDataMgr& map, bool db, veltrane::preset::PresetSetti
   settings.isDB_Scale = db ? 1 : 0;
   map.GetRange(settings.Left, settings.Right, settings.Bottom, settings.Top);
 }
+
+void ApplyScale(CEffectInstance& instance, bool db) {
+  CGraphDataMgr& map = instance.map();
+  ShowScale(map, db, instance.Settings());
+  instance.ChangeSettings([&](veltrane::preset::PresetSettings& changed) { StoreScale(map, db, changed); });
+}
+
+bool ScaleBoxChecked(std::uint32_t isDB_Scale) noexcept { return isDB_Scale == 1 || isDB_Scale == 2; }

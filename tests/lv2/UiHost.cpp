@@ -1,14 +1,12 @@
 #include "UiHost.h"
 
 #include <X11/Xlib.h>
-// Xlib first of the X headers: the others build on its types.
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <lv2/atom/atom.h>
 
 #include <stdexcept>
 #include <string>
+
+#include "XTestInput.h"
 
 namespace veltrane::test {
 
@@ -105,56 +103,24 @@ void UiHost::Settle() {
   throw std::runtime_error("the UI and the plug-in do not settle");
 }
 
-void UiHost::SyncInput() {
-  XSync(display_, False);
+void UiHost::MoveTo(POINT at) {
+  FakeMove(display_, at);
   Settle();
 }
 
-void UiHost::MoveTo(POINT at) {
-  XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x, at.y, 0);
-  SyncInput();
-}
-
-void UiHost::Press(unsigned button, POINT at) {
-  XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x, at.y, 0);
-  XTestFakeButtonEvent(display_, button, True, 0);
-  SyncInput();
+void UiHost::Press(unsigned button, POINT at, bool control) {
+  FakePress(display_, button, at, control);
+  Settle();
 }
 
 void UiHost::Release(unsigned button, POINT at) {
-  XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x, at.y, 0);
-  XTestFakeButtonEvent(display_, button, False, 0);
-  SyncInput();
+  FakeRelease(display_, button, at);
+  Settle();
 }
 
-void UiHost::Click(unsigned button, POINT at, bool control) {
-  const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
-  if (control) XTestFakeKeyEvent(display_, ctrl, True, 0);
-  XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x, at.y, 0);
-  XTestFakeButtonEvent(display_, button, True, 0);
-  XTestFakeButtonEvent(display_, button, False, 0);
-  if (control) XTestFakeKeyEvent(display_, ctrl, False, 0);
-  SyncInput();
-}
-
-std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> UiHost::Picture() {
-  XWindowAttributes attributes;
-  XGetWindowAttributes(display_, parent_, &attributes);
-  XImage* image = XGetImage(display_, parent_, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> picture(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height),
-      cairo_surface_destroy);
-  cairo_surface_flush(picture.get());
-  unsigned char* data = cairo_image_surface_get_data(picture.get());
-  const int stride = cairo_image_surface_get_stride(picture.get());
-  for (int y = 0; y < attributes.height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < attributes.width; ++x)
-      row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
-  }
-  cairo_surface_mark_dirty(picture.get());
-  XDestroyImage(image);
-  return picture;
+void UiHost::Click(unsigned button, POINT at) {
+  FakeClick(display_, button, at);
+  Settle();
 }
 
 }  // namespace veltrane::test

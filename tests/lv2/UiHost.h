@@ -1,14 +1,13 @@
 #pragma once
 
-#include <cairo.h>
 #include <lv2/ui/ui.h>
 #include <suil/suil.h>
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include "LilvHost.h"
+#include "WindowPicture.h"
 #include "framework/WinTypes.h"
 
 struct _XDisplay;  // Xlib's, whose macros stay out of the tests
@@ -30,18 +29,17 @@ class UiHost {
   void Settle();
   // Input at a pixel of the UI's window; each is followed by Settle.
   void MoveTo(POINT at);
-  void Click(unsigned button, POINT at, bool control = false);
-  void Press(unsigned button, POINT at);
+  void Click(unsigned button, POINT at);
+  void Press(unsigned button, POINT at, bool control = false);
   void Release(unsigned button, POINT at);
   // The UI's window as it is shown.
-  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> Picture();
+  Picture Screenshot() const { return WindowPicture(display_, parent_); }
 
  private:
   static void Write(SuilController controller, std::uint32_t port, std::uint32_t size, std::uint32_t protocol,
                     const void* buffer);
   static std::uint32_t Index(SuilController controller, const char* symbol);
   void Idle();
-  void SyncInput();
 
   LilvHost& host_;
   TestInstance& plugin_;

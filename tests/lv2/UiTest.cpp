@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 #include <lv2/state/state.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../host/AudioFixtures.h"
 #include "LilvHost.h"
+#include "MouseRules.h"
 #include "ShownPreset.h"
 #include "UiHost.h"
+#include "WindowPicture.h"
 #include "XvfbDisplay.h"
 #include "presets/PresetXmlFile.h"
 #include "ui/LogScaleBox.h"
@@ -30,13 +36,6 @@ void NeedDisplay() { static veltrane::test::XvfbDisplay display; }
 
 std::string PresetFile(const std::string& name) {
   return veltrane::host::testing::ReadBytes(kPresets + "/" + name + ".xml");
-}
-
-std::uint32_t PixelOfPicture(cairo_surface_t* picture, POINT at) {
-  const unsigned char* data = cairo_image_surface_get_data(picture);
-  const int stride = cairo_image_surface_get_stride(picture);
-  return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(at.y) * stride)[at.x] &
-         0xFFFFFF;
 }
 
 Channels Input() { return {veltrane::test::Tones(20000)}; }
@@ -62,88 +61,19 @@ TEST(LV2Ui, OpensOnThePresetThePluginHoldsAndDrawsItsPoints) {
     const std::string before = instance.SaveState();
     UiHost ui(host, instance);
     const Shown shown(before);
-    const auto picture = ui.Picture();
+    const auto picture = ui.Screenshot();
     for (std::size_t i = 0; i < shown.map.points().Count(); ++i)
-      EXPECT_EQ(PixelOfPicture(picture.get(), shown.PixelOf(static_cast<int>(i))), 0u) << "point " << i;
+      EXPECT_EQ(veltrane::test::PixelOf(picture.get(), shown.PixelOf(static_cast<int>(i))), 0u)
+          << "point " << i;
     EXPECT_EQ(instance.SaveState(), before);  // the UI only looked
   }
 }
 
-// One user action in the plot, given to the UI as X events and to the same map operations beside it.
-struct Action {
-  enum Kind { Press, Release, Move, Click, ControlClick, LogBox } kind;
-  unsigned button;
-  POINT (*where)(const Shown&);
-};
-
-void Perform(UiHost& ui, Shown& shown, PlotMouse& mouse, const Action& action) {
-  const POINT at = action.where != nullptr ? action.where(shown) : POINT{0, 0};
-  if (action.kind != Action::LogBox) mouse.Move(at);
-  switch (action.kind) {
-    case Action::Press:
-      ui.Press(action.button, at);
-      action.button == 1 ? mouse.LeftDown(at, false) : mouse.RightDown(at);
-      break;
-    case Action::Release:
-      ui.Release(action.button, at);
-      if (action.button == 1) mouse.LeftUp(at);
-      break;
-    case Action::Move:
-      ui.MoveTo(at);
-      break;
-    case Action::Click:
-    case Action::ControlClick:
-      ui.Click(action.button, at, action.kind == Action::ControlClick);
-      if (action.button == 1) {
-        mouse.LeftDown(at, action.kind == Action::ControlClick);
-        mouse.LeftUp(at);
-      } else {
-        mouse.RightDown(at);
-      }
-      break;
-    case Action::LogBox:
-      ui.Click(1, POINT{30, PlotViewX11::kPlotHeight + 12});
-      ShowScale(shown.map, true, shown.settings);
-      StoreScale(shown.map, true, shown.settings);
-      break;
-  }
-}
-
-POINT Middle(const Shown& s) { return s.PixelOf(1); }
-POINT First(const Shown& s) { return s.PixelOf(0); }
-POINT Empty(const Shown& s) { return s.PixelAt(16000.0, 6000.0); }
-POINT Lower(const Shown& s) { return {s.PixelOf(1).x - 40, s.PixelOf(1).y + 60}; }
-POINT NearLast(const Shown& s) { return {s.PixelOf(2).x - 1, s.PixelOf(2).y}; }
-
 TEST(LV2Ui, EachMouseRuleEditsThePluginsPresetAsTheSettingsWindowDoes) {
-  struct Rule {
-    const char* name;
-    std::vector<Action> actions;
-    bool changes;
-  };
-  const Rule rules[] = {
-      {"a click on empty space adds a point", {{Action::Click, 1, Empty}}, true},
-      {"a drag moves a point",
-       {{Action::Press, 1, Middle}, {Action::Move, 0, Lower}, {Action::Release, 1, Lower}},
-       true},
-      {"a right click while dragging puts the point back",
-       {{Action::Press, 1, Middle},
-        {Action::Move, 0, Lower},
-        {Action::Press, 3, Lower},
-        {Action::Release, 1, Lower}},
-       false},
-      {"a drag onto a neighbour merges them on release",
-       {{Action::Press, 1, Middle}, {Action::Move, 0, NearLast}, {Action::Release, 1, NearLast}},
-       true},
-      {"Ctrl and a click delete a point", {{Action::ControlClick, 1, Middle}}, true},
-      {"a right click deletes a point", {{Action::Click, 3, Middle}}, true},
-      {"the first point is not deleted", {{Action::Click, 3, First}}, false},
-      {"the Log scale box switches the scale", {{Action::LogBox, 1, nullptr}}, true},
-  };
   NeedDisplay();
   LilvHost host;
   const std::string plugin = "urn:veltrane:mono";
-  for (const Rule& rule : rules) {
+  for (const veltrane::test::MouseRule& rule : veltrane::test::MouseRules()) {
     SCOPED_TRACE(rule.name);
     TestInstance instance(host, plugin);
     ASSERT_EQ(instance.RestoreState(PresetFile("octave-up")), LV2_STATE_SUCCESS);
@@ -152,7 +82,8 @@ TEST(LV2Ui, EachMouseRuleEditsThePluginsPresetAsTheSettingsWindowDoes) {
     PlotMouse mouse(shown.map);
     {
       UiHost ui(host, instance);
-      for (const Action& action : rule.actions) Perform(ui, shown, mouse, action);
+      for (const veltrane::test::Action& action : rule.actions)
+        veltrane::test::Perform(ui, shown, mouse, action);
     }  // the UI closed: what it sent stays
     // What the plug-in holds is the edited preset as the plug-in loads it from text.
     const std::string after = instance.SaveState();
@@ -165,7 +96,8 @@ TEST(LV2Ui, EachMouseRuleEditsThePluginsPresetAsTheSettingsWindowDoes) {
   }
 }
 
-// The UI opened and closed while the plug-in streams changes nothing of what is heard.
+// The UI opened while the plug-in streams, and closed while its run goes on in another thread,
+// changes nothing of what is heard.
 TEST(LV2Ui, OpeningAndClosingTheUiWhileItStreamsLosesNothing) {
   NeedDisplay();
   LilvHost host;
@@ -180,11 +112,24 @@ TEST(LV2Ui, OpeningAndClosingTheUiWhileItStreamsLosesNothing) {
     second[c].assign(input[c].begin() + 6000, input[c].end());
   }
   Channels out = withUi.Process(first, {512});
-  {
-    UiHost ui(host, withUi);
-    const Channels during = withUi.Process(second, {333});
-    for (int c = 0; c < 2; ++c) out[c].insert(out[c].end(), during[c].begin(), during[c].end());
-  }
+  auto ui = std::make_unique<UiHost>(host, withUi);
+  std::atomic<int> blocks{0};
+  std::atomic<bool> closed{false};
+  std::thread audio([&] {
+    constexpr std::size_t kBlock = 333;
+    for (std::size_t done = 0; done < second[0].size(); done += kBlock) {
+      // The last block waits for the close, so that the others run while it goes on.
+      while (done + kBlock >= second[0].size() && !closed) std::this_thread::yield();
+      const auto frames = static_cast<std::uint32_t>(std::min(kBlock, second[0].size() - done));
+      withUi.Run({second[0].data() + done, second[1].data() + done}, frames);
+      ++blocks;
+    }
+  });
+  while (blocks < 2) std::this_thread::yield();
+  ui.reset();
+  closed = true;
+  audio.join();
+  for (int c = 0; c < 2; ++c) out[c].insert(out[c].end(), second[c].begin(), second[c].end());
   EXPECT_EQ(out, without.Process(input, {512}));
 }
 

@@ -17,8 +17,9 @@ XvfbDisplay::XvfbDisplay() {
   int channel[2];
   if (pipe(channel) != 0) throw std::runtime_error("no pipe for Xvfb");
   const std::string fd = std::to_string(channel[1]);
-  const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                        "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+  // -noreset: a server that resets as its last client goes refuses the next one meanwhile.
+  const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                        "1280x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, channel[0]);
