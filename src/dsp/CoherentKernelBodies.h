@@ -248,14 +248,16 @@ struct CoherentKernelBodies {
 
   // A region a block of lanes at a time, so that a region of noise, a few bins wide, costs one step
   // whatever its width and where it lands; the lanes past the region's end add nothing.
-  static void Moves(const CoherentMoves& m) noexcept {
+  static void Moves(const CoherentMoves& moves) noexcept {
     using V = typename Lanes::V;
     constexpr int kWidth = Lanes::kWidth;
     alignas(32) static constexpr float kLane[8] = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
     static_assert(kWidth <= 8);
     const V lane = Lanes::Load(kLane);
     const V sign = Lanes::Broadcast(-0.0f);
-    // In locals, so that the stores below cannot be taken to change them.
+    // In locals, the record too, so that the stores below cannot be taken to change them (a 32-bit
+    // target, short of registers, then reads a field in one load rather than through the reference).
+    const CoherentMoves m = moves;
     const float* __restrict Xre = m.re;
     const float* __restrict Xim = m.im;
     const float* __restrict M = m.M;
@@ -278,19 +280,21 @@ struct CoherentKernelBodies {
           const V turnRe = Lanes::Broadcast(m.turnRe[n]);
           const V turnIm = Lanes::Broadcast(m.turnIm[n]);
           const V negativeIm = Lanes::Xor(turnIm, sign);
+          // Each value stored as soon as it is made: on a 32-bit target the eight vector registers
+          // then hold the turn as well.
           for (int j = m.first[n]; j < end; j += kWidth) {
             const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
             const V magnitude = Lanes::And(live, Lanes::Load(M + j));
-            const V re = Lanes::Load(Xre + j);
-            const V im = Lanes::Load(Xim + j);
-            const V vRe = Lanes::Add(Lanes::Mul(re, turnRe), Lanes::Mul(im, negativeIm));
-            const V vIm = Lanes::Add(Lanes::Mul(im, turnRe), Lanes::Mul(re, turnIm));
             const int b = j + shift;
             const V strongest = Lanes::Load(S + b);
             const V stronger = Lanes::Greater(magnitude, strongest);
             Lanes::Store(P + b, Lanes::Add(Lanes::Load(P + b), Lanes::Mul(magnitude, magnitude)));
             Lanes::Store(S + b, Lanes::Select(stronger, magnitude, strongest));
+            const V re = Lanes::Load(Xre + j);
+            const V im = Lanes::Load(Xim + j);
+            const V vRe = Lanes::Add(Lanes::Mul(re, turnRe), Lanes::Mul(im, negativeIm));
             Lanes::Store(Ure + b, Lanes::Select(stronger, vRe, Lanes::Load(Ure + b)));
+            const V vIm = Lanes::Add(Lanes::Mul(im, turnRe), Lanes::Mul(re, turnIm));
             Lanes::Store(Uim + b, Lanes::Select(stronger, vIm, Lanes::Load(Uim + b)));
           }
         }
