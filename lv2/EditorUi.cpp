@@ -36,7 +36,8 @@ EditorUi::EditorUi(int channels, LV2UI_Write_Function write, LV2UI_Controller co
   const void* parent = FeatureData(features, LV2_UI__parent);
   if (map_ == nullptr || parent == nullptr) throw std::runtime_error("the host offers no URID map or parent");
   lv2_atom_forge_init(&forge_, map_);
-  view_ = std::make_unique<PlotViewX11>(reinterpret_cast<unsigned long>(parent), curve_, *this);
+  view_ = std::make_unique<PlotViewX11>(reinterpret_cast<unsigned long>(parent), curve_, *this,
+                                        PlotViewX11::StatusLine::With);
   view_->Show();
   preset::PresetSettings defaults;
   CGraphDataMgr empty;

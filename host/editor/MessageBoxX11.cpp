@@ -40,6 +40,14 @@ MessageBoxX11::MessageBoxX11(Display* display, Window owner, const std::string& 
   x += (ownerShape.width - width_) / 2;
   y += (ownerShape.height - height_) / 2;
 
+  // Its clicks are taken here, not passed on to the owner's ancestors; it goes with the owner.
+  XSetWindowAttributes takes;
+  takes.event_mask = ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+  shield_ = XCreateWindow(display_, owner, 0, 0, static_cast<unsigned>(ownerShape.width),
+                          static_cast<unsigned>(ownerShape.height), 0, 0, InputOnly, CopyFromParent,
+                          CWEventMask, &takes);
+  XMapRaised(display_, shield_);
+
   window_ = x11::MakeWindow(display_, ownerShape.root, std::max(x, 0), std::max(y, 0), width_, height_);
   x11::NameWindow(display_, window_, EditorSession::kBoxTitle);
   x11::ClassifyWindow(display_, window_, "VeltraneHostMessageBox");
@@ -74,11 +82,18 @@ MessageBoxX11::~MessageBoxX11() {
   for (Button& button : buttons_) button.surface.reset();
   surface_.reset();
   XDestroyWindow(display_, window_);
+  if (shield_ != 0) XDestroyWindow(display_, shield_);
   XFlush(display_);
 }
 
 std::optional<int> MessageBoxX11::Handle(const XEvent& event) {
   if (x11::IsCloseRequest(display_, event) && event.xclient.window == window_) return cancel_;
+  if (event.xany.window == shield_ && shield_ != 0) {
+    if (event.type == DestroyNotify) shield_ = 0;  // with the owner, by another client
+    // Brought forward, as a message box is when its owner is clicked.
+    if (event.type == ButtonPress) XRaiseWindow(display_, window_);
+    return std::nullopt;
+  }
   if (event.xany.window == window_) {
     switch (event.type) {
       case Expose:

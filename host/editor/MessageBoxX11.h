@@ -14,7 +14,10 @@ namespace veltrane::host {
 // of buttons (each a child window named with its label), over its owner and titled veltrane-host. The
 // owner's event loop passes it every event; it answers with the index of the button chosen. Return
 // chooses the first button, Escape or closing the box the cancelling one, a button's first letter that
-// button.
+// button. While it asks, its owner takes no pointer input, as a disabled owner takes none: an input-only
+// child of the owner above all the others covers it and takes the pointer's events (a click there
+// raises the box), so that no window inside the owner sees them, even one that another client serves
+// (the module's settings window).
 class MessageBoxX11 {
  public:
   MessageBoxX11(Display* display, Window owner, const std::string& text, std::vector<std::string> buttons,
@@ -38,6 +41,7 @@ class MessageBoxX11 {
   std::optional<int> KeyPressed(XKeyEvent key);
 
   Display* display_;
+  Window shield_ = 0;  // over the owner
   Window window_ = 0;
   std::string text_;
   std::vector<Button> buttons_;

@@ -16,7 +16,7 @@ namespace {
 // The "Log scale" box where the dialog has it, below the plot window.
 constexpr RECT kLogBox = {12, PlotViewX11::kPlotHeight + 6, 25, PlotViewX11::kPlotHeight + 19};
 constexpr RECT kLogLabel = {12, PlotViewX11::kPlotHeight + 4, 90, PlotViewX11::kPlotHeight + 21};
-constexpr int kStatusTop = PlotViewX11::kPlotHeight + 26;
+constexpr int kStatusTop = PlotViewX11::kHeight + 2;
 
 bool Inside(const RECT& rect, int x, int y) {
   return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
@@ -73,8 +73,11 @@ std::uint8_t KeyCodeOf(xcb_connection_t* c, std::uint32_t keysym) {
 
 }  // namespace
 
-PlotViewX11::PlotViewX11(unsigned long parent, CGraphDataMgr& map, Listener& listener)
-    : map_(map), listener_(listener), mouse_(map) {
+PlotViewX11::PlotViewX11(unsigned long parent, CGraphDataMgr& map, Listener& listener, StatusLine statusLine)
+    : map_(map),
+      listener_(listener),
+      mouse_(map),
+      height_(statusLine == StatusLine::With ? kHeightWithStatus : kHeight) {
   const BlockedSigpipe quiet;
   xcb_connection_t* c = connection_.get();
   const xcb_screen_t& screen = connection_.screen();
@@ -85,7 +88,7 @@ PlotViewX11::PlotViewX11(unsigned long parent, CGraphDataMgr& map, Listener& lis
                                   XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
                                       XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                                       XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, parent, 0, 0, kWidth, kHeight, 0,
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, parent, 0, 0, kWidth, height_, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                     XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
   // The parent may have gone since it was looked at, and the window with it.
@@ -93,7 +96,7 @@ PlotViewX11::PlotViewX11(unsigned long parent, CGraphDataMgr& map, Listener& lis
   gc_ = xcb_generate_id(c);
   xcb_create_gc(c, gc_, window_, 0, nullptr);
   spaceKey_ = KeyCodeOf(c, XK_space);
-  screen_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight));
+  screen_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, height_));
   image_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPlotWidth, kPlotHeight));
   imageContext_.reset(cairo_create(image_.get()));
 }
@@ -238,7 +241,7 @@ void PlotViewX11::Present() {
   cairo_set_source_surface(cr.get(), image_.get(), 0, 0);
   cairo_rectangle(cr.get(), 0, 0, kPlotWidth, kPlotHeight);
   cairo_fill(cr.get());
-  Fill(cr.get(), 0, kPlotHeight, kWidth, kHeight - kPlotHeight, 0.94, 0.94, 0.94);
+  Fill(cr.get(), 0, kPlotHeight, kWidth, height_ - kPlotHeight, 0.94, 0.94, 0.94);
   const RECT& box = kLogBox;
   Fill(cr.get(), box.left, box.top, box.right - box.left, box.bottom - box.top, 0.5, 0.5, 0.5);
   Fill(cr.get(), box.left + 1, box.top + 1, box.right - box.left - 2, box.bottom - box.top - 2, 1, 1, 1);
@@ -252,7 +255,8 @@ void PlotViewX11::Present() {
   }
   cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
   painter_.Text(cr.get(), box.right + 4, box.top, L"Log scale");
-  painter_.Text(cr.get(), 4, kStatusTop, std::wstring(status_.begin(), status_.end()));
+  if (height_ == kHeightWithStatus)
+    painter_.Text(cr.get(), 4, kStatusTop, std::wstring(status_.begin(), status_.end()));
   cairo_surface_flush(screen_.get());
   // In bands of rows, each within the largest request the server takes.
   xcb_connection_t* c = connection_.get();
@@ -260,8 +264,8 @@ void PlotViewX11::Present() {
   const unsigned char* pixels = cairo_image_surface_get_data(screen_.get());
   const auto largest = static_cast<int>(xcb_get_maximum_request_length(c)) * 4 - 64;
   const int band = std::max(1, largest / stride);
-  for (int top = 0; top < kHeight; top += band) {
-    const int rows = std::min(band, kHeight - top);
+  for (int top = 0; top < height_; top += band) {
+    const int rows = std::min(band, height_ - top);
     xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, kWidth, rows, 0, top, 0, 24,
                   static_cast<std::uint32_t>(rows * stride),
                   pixels + static_cast<std::ptrdiff_t>(top) * stride);

@@ -13,18 +13,23 @@
 #include "ui/PlotMouse.h"
 #include "ui/XConnection.h"
 
-// The plot window, its "Log scale" box and a status line as an X11 window drawn with cairo: the
+// The plot window, its "Log scale" box and, where its owner wants one, a status line below them as an
+// X11 window drawn with cairo: the
 // plot as the settings window shows it, from an image that keeps its pixels (as the Windows window's
 // memory context), the mouse through the same rules (PlotMouse), the space bar or a click on the box
 // switching the scale. It talks to the X server on a connection of its own (XConnection) and handles
 // what came in when its owner calls Idle. Used by one thread at a time.
 class PlotViewX11 {
  public:
-  // The plot window's client size, as the settings dialog makes it, and the view's below it.
+  // The plot window's client size, as the settings dialog makes it; the view's, the plot and its box
+  // as the dialog holds them; and the view's with a status line below the box.
   static constexpr int kPlotWidth = 373;
   static constexpr int kPlotHeight = 265;
   static constexpr int kWidth = kPlotWidth;
-  static constexpr int kHeight = kPlotHeight + 44;
+  static constexpr int kHeight = kPlotHeight + 24;
+  static constexpr int kHeightWithStatus = kHeight + 20;
+
+  enum class StatusLine : bool { Without, With };
 
   class Listener {
    public:
@@ -40,12 +45,13 @@ class PlotViewX11 {
 
   // A child of parent, not yet shown, on the display DISPLAY names; throws std::runtime_error when
   // there is none or parent is not a window there.
-  PlotViewX11(unsigned long parent, CGraphDataMgr& map, Listener& listener);
+  PlotViewX11(unsigned long parent, CGraphDataMgr& map, Listener& listener, StatusLine statusLine);
   ~PlotViewX11();
   PlotViewX11(const PlotViewX11&) = delete;
   PlotViewX11& operator=(const PlotViewX11&) = delete;
 
   unsigned long window() const noexcept { return window_; }
+  int height() const noexcept { return height_; }
   XConnection& connection() noexcept { return connection_; }
   // The window was destroyed (by whoever destroyed it or its parent), or the connection broke.
   bool closed() const noexcept { return destroyed_ || connection_.broken(); }
@@ -58,6 +64,7 @@ class PlotViewX11 {
   bool EventWaiting();
   // The map holds another preset (its scale included): lays out and draws it all again.
   void Reload(bool db);
+  // The status line's text; a view without the line draws none.
   void SetStatus(const std::string& text);
 
  private:
@@ -76,6 +83,7 @@ class PlotViewX11 {
   PlotMouse mouse_;
   CairoPainter painter_;
   XConnection connection_;
+  const int height_;
   unsigned long window_ = 0;
   std::uint32_t gc_ = 0;
   std::uint8_t spaceKey_ = 0;  // the key code of the space bar

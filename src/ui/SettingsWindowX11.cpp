@@ -16,8 +16,8 @@
 SettingsWindowX11::SettingsWindowX11(unsigned long parent, CEffectInstance& instance)
     : instance_(instance),
       parent_(parent),
-      view_(
-          std::make_unique<PlotViewX11>(parent, instance.map(), static_cast<PlotViewX11::Listener&>(*this))),
+      view_(std::make_unique<PlotViewX11>(parent, instance.map(), static_cast<PlotViewX11::Listener&>(*this),
+                                          PlotViewX11::StatusLine::Without)),
       window_(view_->window()) {
   const BlockedSigpipe quiet;
   xcb_connection_t* c = view_->connection().get();

@@ -8,8 +8,9 @@
 #include "plugin/EditorThread.h"
 #include "ui/PlotViewX11.h"
 
-// The settings window of one instance on X11: the plot window with its mouse rules, the "Log scale"
-// box and the status line (PlotViewX11), a child of the host's window, served by a thread of its own
+// The settings window of one instance on X11: the plot window with its mouse rules and the "Log scale"
+// box (PlotViewX11, without a status line: the host has its own), a child of the host's window, served
+// by a thread of its own
 // on a connection of its own, since the exports give the host no call to serve it. Each round of the
 // thread (the events that came in, then the drawing) holds the instance's preset; after it, the host's
 // window gets one change notice for each edit that the Windows window posts one for. The thread ends

@@ -209,9 +209,8 @@ bool SaveWithCtrlS(const HostProcess& host, const Editor& editor) {
   return StatusHas(host, editor, "| saved");
 }
 
-// Answers the box the editor shows (the question before closing, a failed save) with a click on
-// the button of that name.
-bool Answer(const HostProcess& host, const Editor& editor, const std::string& button) {
+// The box the editor shows (the question before closing, a failed save) once it is up; 0 if none comes.
+Window BoxShown(const HostProcess& host, const Editor& editor) {
   const Screen& screen = editor.screen;
   Window box = 0;
   const auto asked = [&] {
@@ -219,7 +218,14 @@ bool Answer(const HostProcess& host, const Editor& editor, const std::string& bu
     Window owner = 0;
     return box != 0 && XGetTransientForHint(screen.get(), box, &owner) != 0 && owner == editor.window;
   };
-  if (!WaitFor(host, asked)) return false;
+  return WaitFor(host, asked) ? box : 0;
+}
+
+// Answers the box the editor shows with a click on the button of that name.
+bool Answer(const HostProcess& host, const Editor& editor, const std::string& button) {
+  const Screen& screen = editor.screen;
+  const Window box = BoxShown(host, editor);
+  if (box == 0) return false;
   Window chosen = 0;
   if (!WaitFor(host, [&] { return (chosen = screen.Find(button, box)) != 0; })) return false;
   const XWindowAttributes shape = screen.Shape(chosen);
@@ -285,6 +291,8 @@ TEST_F(Edit, OpensTitledWithThePresetCountsTheNoticesAndSavesOnCtrlS) {
   const XWindowAttributes frame = screen.Shape(editor.window);
   const XWindowAttributes settings = screen.Shape(editor.settings);
   const XWindowAttributes status = screen.Shape(editor.status);
+  // The settings window is the plot and its box, as veltrane.h gives it: no line of its own below.
+  EXPECT_EQ(std::pair(settings.width, settings.height), std::pair(373, 289));
   EXPECT_EQ(frame.width, settings.width);
   EXPECT_EQ(status.y, settings.height);
   EXPECT_EQ(frame.height, settings.height + status.height);
@@ -380,6 +388,49 @@ TEST_F(Edit, ClosingWithUnsavedChangesAsksFirst) {
       EXPECT_THAT(ReadBytes(saved), HasSubstr(PointCountText(3)));
     }
   }
+}
+
+// While the question asks, the settings window (served by the module, on a connection of its own) takes
+// no click: neither a point added nor the Log scale box switched, no notice counted, the answer still
+// to come. After Cancel a click edits again.
+TEST_F(Edit, TheQuestionIsModalClicksOnTheSettingsWindowChangeNothing) {
+  const std::string saved = folder / "saved.xml";
+  HostProcess host({"edit", Preset("identity"), "--out", saved});
+  const Screen screen;
+  const Editor editor = FindEditor(host, screen, title);
+  ASSERT_NE(editor.window, 0u) << host.Wait(0).errors;
+  editor.AddPointFarFromTheCurve();
+  ASSERT_TRUE(StatusHas(host, editor, "3 points | 1 change | unsaved")) << editor.StatusLine();
+
+  editor.AskToClose();
+  const Window box = BoxShown(host, editor);
+  ASSERT_NE(box, 0u);
+  // Clicks where the box is not, on the plot far from the curve and on the Log scale box.
+  const POINT far = {PlotViewX11::kPlotWidth * 7 / 10, PlotViewX11::kPlotHeight / 5};
+  const XWindowAttributes shape = screen.Shape(box);
+  for (const POINT at : {far, veltrane::test::kLogBoxClick}) {
+    const POINT onScreen = screen.OnScreen(editor.settings, at);
+    const POINT boxAt = screen.OnScreen(box, {0, 0});
+    ASSERT_FALSE(onScreen.x >= boxAt.x && onScreen.x < boxAt.x + shape.width && onScreen.y >= boxAt.y &&
+                 onScreen.y < boxAt.y + shape.height);
+  }
+  editor.Plot().Click(1, far);
+  editor.ClickLogScale();
+  // Time for a notice that should not come.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(editor.StatusLine(), "3 points | 1 change | unsaved");
+  EXPECT_TRUE(screen.Shows(box)) << "still asking";
+
+  ASSERT_TRUE(Answer(host, editor, "Cancel"));
+  // The window serves clicks in the order they came: once this one is counted, any before it was too.
+  editor.ClickLogScale();
+  ASSERT_TRUE(StatusHas(host, editor, "2 changes")) << editor.StatusLine();
+  ASSERT_TRUE(SaveWithCtrlS(host, editor)) << editor.StatusLine();
+  EXPECT_EQ(editor.StatusLine(), "3 points | 2 changes | saved");
+  EXPECT_THAT(ReadBytes(saved), HasSubstr(PointCountText(3)));
+  EXPECT_THAT(ReadBytes(saved), HasSubstr("<isDB_Scale Value=\"1\" />"));
+  editor.AskToClose();
+  EXPECT_EQ(host.Wait(kPatienceMs).exitCode, 0);
 }
 
 Audio TwoTones(std::size_t frames) {

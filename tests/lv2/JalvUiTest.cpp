@@ -35,7 +35,8 @@ bool WaitFor(Ready ready) {
 // The top-left corner of the UI's window on the screen, found by its size; false while it is not there.
 bool FindUi(POINT& corner) {
   const std::string tree = RunProgram({"xwininfo", "-root", "-tree"}).output;
-  const std::regex window(std::to_string(PlotViewX11::kWidth) + "x" + std::to_string(PlotViewX11::kHeight) +
+  const std::regex window(std::to_string(PlotViewX11::kWidth) + "x" +
+                          std::to_string(PlotViewX11::kHeightWithStatus) +
                           R"([+-]\d+[+-]\d+\s+\+(\d+)\+(\d+))");
   std::smatch found;
   if (!std::regex_search(tree, found, window)) return false;
