@@ -51,7 +51,6 @@ class PlotViewX11 {
   PlotViewX11& operator=(const PlotViewX11&) = delete;
 
   unsigned long window() const noexcept { return window_; }
-  int height() const noexcept { return height_; }
   XConnection& connection() noexcept { return connection_; }
   // The window was destroyed (by whoever destroyed it or its parent), or the connection broke.
   bool closed() const noexcept { return destroyed_ || connection_.broken(); }
