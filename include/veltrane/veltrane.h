@@ -238,9 +238,9 @@ void VELTRANE_CALL Free(CEffectInstance* instance);
  * WM_COMMAND posted to parent (wParam 0x04000000, lParam the settings window); the host destroys it
  * with DestroyWindow.
  * Linux: 0 when instance is null, there is no display or parent is not a window there. The window,
- * 373 x 289 pixels at (0, 0) of parent (the plot and its "Log scale" box, as on Windows; the host shows
- * any status of its own beside it), is served by a thread of the module's own on an X connection of
- * its own, so the host's thread serves nothing of it. The notice is a ClientMessage sent to parent
+ * 373 x 289 pixels at (0, 0) of parent (the plot and its "Log scale" box, as on Windows), is served by
+ * a thread of the module's own on an X connection of its own, so the host's thread serves nothing of
+ * it. The notice is a ClientMessage sent to parent
  * (XSendEvent, no event mask: it reaches the client that made parent) whose message_type is the atom
  * VELTRANE_CHANGE_NOTICE, format 32, data.l[0] the settings window. The host destroys the window
  * (XDestroyWindow, or by destroying parent); its thread then ends. The module's connection is XCB's,

@@ -14,11 +14,10 @@
 #include "ui/XConnection.h"
 
 // The plot window, its "Log scale" box and, where its owner wants one, a status line below them as an
-// X11 window drawn with cairo: the
-// plot as the settings window shows it, from an image that keeps its pixels (as the Windows window's
-// memory context), the mouse through the same rules (PlotMouse), the space bar or a click on the box
-// switching the scale. It talks to the X server on a connection of its own (XConnection) and handles
-// what came in when its owner calls Idle. Used by one thread at a time.
+// X11 window drawn with cairo: the plot as the settings window shows it, from an image that keeps its
+// pixels (as the Windows window's memory context), the mouse through the same rules (PlotMouse), the
+// space bar or a click on the box switching the scale. It talks to the X server on a connection of its
+// own (XConnection) and handles what came in when its owner calls Idle. Used by one thread at a time.
 class PlotViewX11 {
  public:
   // The plot window's client size, as the settings dialog makes it; the view's, the plot and its box
