@@ -57,16 +57,15 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
   for (auto& lane : lanes_) lane.Resize(bins);
   moveFirst_.Resize(bins);
   moveEnd_.Resize(bins);
-  // Zeros between frames: the output pass leaves them so.
-  power_.Resize(padded);
-  strongest_.Resize(padded);
-  power_.Clear();
-  strongest_.Clear();
-  // Read only where a bin received something, but always a number.
-  for (auto* part : {&strongestRe_, &strongestIm_}) {
-    part->Resize(padded);
-    part->Clear();
-  }
+  // Each array a quarter of a page past the last one's start: the moves kernel stores into one while it
+  // loads from the others at bins close by, and a load at a store's address modulo the page waits for
+  // the store as though it were the same.
+  constexpr std::size_t kPageFloats = 4096 / sizeof(float);
+  landedStride_ = (padded + kPageFloats - 1) / kPageFloats * kPageFloats + kPageFloats / 4;
+  landed_.Resize(kLandedArrays * landedStride_);
+  // Power and strongest zero between frames: the output pass leaves them so. The parts are read only
+  // where a bin received something, but always a number.
+  landed_.Clear();
   Restart();
 }
 
@@ -78,7 +77,7 @@ void CoherentRemap::Release() noexcept {
   for (auto* floats : {&input_, &re_, &im_, &magnitudes_}) floats->Release();
   for (auto* words : {&peakBin_, &troughBins_, &moveFirst_, &moveEnd_}) words->Release();
   for (auto& lane : lanes_) lane.Release();
-  for (auto* floats : {&power_, &strongest_, &strongestRe_, &strongestIm_}) floats->Release();
+  landed_.Release();
   channels_ = 0;
   binCount_ = 0;
 }
@@ -122,8 +121,8 @@ void CoherentRemap::Remap(int channel, float* output, const ForwardMap& map) noe
 
   // Each output bin: the strongest contribution's phase with the power of all of them; kept as the
   // channel's last output too.
-  kernels_->coherentOutput(power_.data(), strongest_.data(), strongestRe_.data(), strongestIm_.data(), gain_,
-                           output, previousOutput, binCount_);
+  kernels_->coherentOutput(Landed(kPower), Landed(kStrongest), Landed(kStrongestRe), Landed(kStrongestIm),
+                           gain_, output, previousOutput, binCount_);
   std::swap(input_, previousInput_[channel]);
 }
 
@@ -189,10 +188,10 @@ void CoherentRemap::MovePeaks(const float* M) noexcept {
                                         .re = re_.data(),
                                         .im = im_.data(),
                                         .M = M,
-                                        .P = power_.data(),
-                                        .S = strongest_.data(),
-                                        .Ure = strongestRe_.data(),
-                                        .Uim = strongestIm_.data()});
+                                        .P = Landed(kPower),
+                                        .S = Landed(kStrongest),
+                                        .Ure = Landed(kStrongestRe),
+                                        .Uim = Landed(kStrongestIm)});
 }
 
 }  // namespace veltrane::dsp

@@ -69,10 +69,11 @@ class CoherentRemap {
   AlignedBuffer<std::int32_t> moveFirst_;
   AlignedBuffer<std::int32_t> moveEnd_;
   int peakCount_ = 0;
-  AlignedBuffer<float> power_;
-  AlignedBuffer<float> strongest_;
-  AlignedBuffer<float> strongestRe_;
-  AlignedBuffer<float> strongestIm_;
+  // The per output bin arrays, in one block landedStride_ floats apart.
+  enum LandedArray { kPower, kStrongest, kStrongestRe, kStrongestIm, kLandedArrays };
+  AlignedBuffer<float> landed_;
+  std::size_t landedStride_ = 0;
+  float* Landed(LandedArray array) noexcept { return landed_.data() + array * landedStride_; }
 };
 
 }  // namespace veltrane::dsp
