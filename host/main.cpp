@@ -66,13 +66,14 @@ int Run(const std::vector<std::string>& arguments) {
     std::fputs(options.message.c_str(), stdout);
     return 0;
   }
-  const std::unique_ptr<VeltraneModule> module =
-      LoadModule(options.command == Command::Process && ChosenMode(options) == "coherent");
+  // Read once: the module loaded and how its streams may be cut follow from the same answer.
+  const bool coherent = options.command == Command::Process && ChosenMode(options) == "coherent";
+  const std::unique_ptr<VeltraneModule> module = LoadModule(coherent);
   switch (options.command) {
     case Command::Info:
       return RunInfo(*module);
     case Command::Process:
-      return ProcessFiles(*module, options);
+      return ProcessFiles(*module, options, coherent);
     case Command::Preset:
       return RunPreset(*module, options);
     case Command::Edit:

@@ -149,7 +149,7 @@ void ProcessFile(const VeltraneModule& module, const Options& options, const Fil
 
 }  // namespace
 
-int ProcessFiles(const VeltraneModule& module, const Options& options) {
+int ProcessFiles(const VeltraneModule& module, const Options& options, bool coherent) {
   const std::vector<FileJob> jobs = JobsOf(options);
   if (jobs.size() > 1) {
     std::vector<std::string> inputs, outputs;
@@ -172,7 +172,7 @@ int ProcessFiles(const VeltraneModule& module, const Options& options) {
   const int cores = std::max(1, static_cast<int>(threads) / concurrent);
   // The coherent sound carries its phases from hop to hop, so a stream started later never catches up
   // with one from the start: only the exact sound's streams are cut in time.
-  const bool cutInTime = ChosenMode(options) != "coherent";
+  const bool cutInTime = !coherent;
 
   Progress progress = ProgressOf(jobs);
   std::atomic<std::size_t> next{0};
