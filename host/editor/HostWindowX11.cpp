@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "platform/Utf8Cut.h"
+
 namespace veltrane::host::x11 {
 
 namespace {
@@ -19,12 +21,6 @@ void SetUtf8Property(Display* display, Window window, const char* property, cons
   XChangeProperty(display, window, AtomNamed(display, property), AtomNamed(display, "UTF8_STRING"), 8,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
                   static_cast<int>(text.size()));
-}
-
-// Where a UTF-8 text may be cut: not inside a character.
-std::size_t CharacterStart(const std::string& text, std::size_t at) {
-  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-  return at;
 }
 
 }  // namespace
@@ -106,7 +102,7 @@ double TextWidth(cairo_t* cr, const std::string& text) {
 void DrawText(cairo_t* cr, double x, double y, double width, const std::string& text) {
   std::string shown = text;
   for (std::size_t end = text.size(); TextWidth(cr, shown) > width && end > 0;) {
-    end = CharacterStart(text, end - 1);
+    end = Utf8CharacterStart(text, end - 1);
     shown = text.substr(0, end) + "...";
   }
   cairo_font_extents_t font;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/SystemErrors.h"
+#include "platform/Utf8Cut.h"
 #include "platform/Utf8Path.h"
 
 namespace veltrane::host {
@@ -49,11 +50,8 @@ std::filesystem::path TemporaryBase(const std::string& finalPath, const OutputTa
     base = folder / PathOf("veltrane-host-" + TextOf(base.filename()));
   }
   std::string name = TextOf(base.filename());
-  if (name.size() + kSuffixBytes > kMaxNameBytes) {
-    std::size_t cut = kMaxNameBytes - kSuffixBytes;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
-  }
+  if (name.size() + kSuffixBytes > kMaxNameBytes)
+    name.resize(Utf8CharacterStart(name, kMaxNameBytes - kSuffixBytes));
   return base.parent_path() / PathOf(name);
 }
 
