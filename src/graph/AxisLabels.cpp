@@ -12,9 +12,6 @@ namespace veltrane::graph {
 
 namespace {
 
-// A stored preset may hold any step: one that is not finite and positive places nothing.
-bool UsableStep(double step) { return std::isfinite(step) && step > 0.0; }
-
 // How many labels a side of the plot can carry: one per pixel. Bounds the label loops, however small
 // a step is next to the values it is added to.
 std::int64_t Pixels(LONG from, LONG to) { return std::max<std::int64_t>(0, std::int64_t{to} - from); }

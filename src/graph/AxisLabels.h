@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct LabelStrips {
 };
 
 namespace veltrane::graph {
+
+// A stored preset may hold any step: one that is not finite and positive places nothing, neither
+// labels nor grid lines.
+inline bool UsableStep(double step) { return std::isfinite(step) && step > 0.0; }
 
 // A text and where its box's top-left corner goes.
 struct PlacedText {

@@ -146,7 +146,6 @@ class CGraphDataMgr {
   void ExportPointsLocked(const GraphPointList& points, PointArrayBlock& out) const;
   void ImportPointsLocked(Change& change, const PointArrayBlock& in);
   void StorePoint(std::size_t index, const GraphPoint& point);
-  void DeletePointLocked(Change& change, int index);
   bool MakeImportPoint(const PointArrayBlock::Pair& pair, GraphPoint& out) const noexcept;
   bool InsertSortedBulkLocked(Change& change, const PointArrayBlock& in);
   void AddEndPointsLocked(Change& change);

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/AxisLabels.h"
 #include "graph/CGraphDataMgr.h"
 #include "graph/PixelRounding.h"
 
 namespace veltrane::graph {
 
 namespace {
-
-bool UsableStep(double step) { return std::isfinite(step) && step > 0.0; }
 
 // A grid step below one pixel is drawn as one pixel: rounded to columns, both put a line on every
 // column, but the smaller step also puts its first one on the axis.
