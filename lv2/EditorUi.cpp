@@ -93,13 +93,13 @@ void EditorUi::TakePreset(std::string_view text) {
     ShowStatus();
     return;
   }
-  Show(settings, loaded);
-  SendPreset();  // a curve without points got its corners: the plug-in hears them, as an instance does
+  // A curve without points got its corners: the plug-in hears them, as an instance does.
+  if (Show(settings, loaded)) SendPreset();
 }
 
 // As the settings window opens on an instance: the stored scale shown, a curve without points given
 // its corners.
-void EditorUi::Show(const preset::PresetSettings& settings, const CGraphDataMgr& loaded) {
+bool EditorUi::Show(const preset::PresetSettings& settings, const CGraphDataMgr& loaded) {
   settings_ = settings;
   curve_.CopyFrom(loaded);
   const bool db = settings_.isDB_Scale != 0;
@@ -109,6 +109,7 @@ void EditorUi::Show(const preset::PresetSettings& settings, const CGraphDataMgr&
   if (cornered) curve_.AddCornerPoints();
   view_->Reload(db);
   sent_ = cornered ? std::string() : PresetText();
+  return cornered;
 }
 
 // Every edit, also while a drag goes on: the plug-in is heard as it is drawn.

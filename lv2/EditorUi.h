@@ -40,7 +40,8 @@ class EditorUi final : public PlotViewX11::Listener {
   void ScaleSwitched(bool db) override;
   void SendPreset();
   void TakePreset(std::string_view text);
-  void Show(const preset::PresetSettings& settings, const CGraphDataMgr& loaded);
+  // Whether the curve was given its corners.
+  bool Show(const preset::PresetSettings& settings, const CGraphDataMgr& loaded);
   void TakeMessage(const LV2_Atom& atom);
   std::string PresetText() const;
   void Write(std::uint32_t otype, const std::string* text);
