@@ -4,6 +4,7 @@
 // the frame kernels, one file per instruction set.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -250,56 +251,73 @@ struct CoherentKernelBodies {
   // whatever its width and where it lands; the lanes past the region's end add nothing.
   static void Moves(const CoherentMoves& moves) noexcept {
     using V = typename Lanes::V;
+    using M = CoherentMoves;
     constexpr int kWidth = Lanes::kWidth;
     alignas(32) static constexpr float kLane[8] = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
     static_assert(kWidth <= 8);
     const V lane = Lanes::Load(kLane);
-    const V sign = Lanes::Broadcast(-0.0f);
-    // In locals, the record too, so that the stores below cannot be taken to change them (a 32-bit
-    // target, short of registers, then reads a field in one load rather than through the reference).
-    const CoherentMoves m = moves;
-    const float* __restrict Xre = m.re;
-    const float* __restrict Xim = m.im;
-    const float* __restrict M = m.M;
-    float* __restrict P = m.P;
-    float* __restrict S = m.S;
-    float* __restrict Ure = m.Ure;
-    float* __restrict Uim = m.Uim;
+    const auto* const regions = static_cast<const std::byte*>(moves.regions);
+    const auto* const bins = reinterpret_cast<const std::byte*>(moves.bins);
+    auto* const landed = reinterpret_cast<std::byte*>(moves.landed);
+    std::ptrdiff_t stride = moves.stride;
+    // Array k of a group, at the element `at` points to in its first array.
+    const auto in = [&stride](const std::byte* at, int k) {
+      return reinterpret_cast<const float*>(at + k * stride);
+    };
+    const auto out = [&stride](std::byte* at, int k) { return reinterpret_cast<float*>(at + k * stride); };
     // Regions a few at a time, every kStride-th of them in a pass: a region's stores mostly reach the
     // next one's bins, whose loads would wait for them to land, while the regions of a pass lie apart
     // and are added independently; a group's bins stay in the cache for its passes.
     constexpr int kStride = 8;
     constexpr int kGroup = 8 * kStride;
-    for (int group = 0; group < m.count; group += kGroup) {
-      const int groupEnd = std::min(group + kGroup, m.count);
+    for (int group = 0; group < moves.count; group += kGroup) {
+      const std::byte* const groupEnd = regions + std::min(group + kGroup, moves.count) * sizeof(float);
       for (int pass = group; pass < group + kStride; ++pass) {
-        for (int n = pass; n < groupEnd; n += kStride) {
-          const auto shift = static_cast<int>(m.shift[n]);
-          const int end = m.end[n];
-          // x × (tr + i ti) = (re tr + im (-ti), im tr + re ti).
-          const V turnRe = Lanes::Broadcast(m.turnRe[n]);
-          const V turnIm = Lanes::Broadcast(m.turnIm[n]);
-          const V negativeIm = Lanes::Xor(turnIm, sign);
+        for (const std::byte* region = regions + pass * sizeof(float); region < groupEnd;
+             region += kStride * sizeof(float)) {
+          Opaque(stride);
+          const int first = *reinterpret_cast<const std::int32_t*>(region + M::kFirst * stride);
+          int left = *reinterpret_cast<const std::int32_t*>(region + M::kEnd * stride) - first;
+          if (left <= 0) continue;
+          const auto shift = static_cast<int>(*in(region, M::kShift));
+          // x × (tr + i ti) = (re tr - im ti, im tr + re ti).
+          const V turnRe = Lanes::Broadcast(*in(region, M::kTurnRe));
+          const V turnIm = Lanes::Broadcast(*in(region, M::kTurnIm));
+          const std::byte* x = bins + first * sizeof(float);
+          std::byte* y = landed + (first + shift) * sizeof(float);
           // Each value stored as soon as it is made: on a 32-bit target the eight vector registers
           // then hold the turn as well.
-          for (int j = m.first[n]; j < end; j += kWidth) {
-            const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(end - j)));
-            const V magnitude = Lanes::And(live, Lanes::Load(M + j));
-            const int b = j + shift;
-            const V strongest = Lanes::Load(S + b);
+          do {
+            Opaque(stride);
+            Opaque(left);
+            const V live = Lanes::Less(lane, Lanes::Broadcast(static_cast<float>(left)));
+            const V magnitude = Lanes::And(live, Lanes::Load(in(x, M::kM)));
+            const V strongest = Lanes::Load(out(y, M::kS));
             const V stronger = Lanes::Greater(magnitude, strongest);
-            Lanes::Store(P + b, Lanes::Add(Lanes::Load(P + b), Lanes::Mul(magnitude, magnitude)));
-            Lanes::Store(S + b, Lanes::Select(stronger, magnitude, strongest));
-            const V re = Lanes::Load(Xre + j);
-            const V im = Lanes::Load(Xim + j);
-            const V vRe = Lanes::Add(Lanes::Mul(re, turnRe), Lanes::Mul(im, negativeIm));
-            Lanes::Store(Ure + b, Lanes::Select(stronger, vRe, Lanes::Load(Ure + b)));
+            float* P = out(y, M::kP);
+            Lanes::Store(P, Lanes::Add(Lanes::Load(P), Lanes::Mul(magnitude, magnitude)));
+            Lanes::Store(out(y, M::kS), Lanes::Select(stronger, magnitude, strongest));
+            const V re = Lanes::Load(in(x, M::kRe));
+            const V im = Lanes::Load(in(x, M::kIm));
+            const V vRe = Lanes::Sub(Lanes::Mul(re, turnRe), Lanes::Mul(im, turnIm));
+            Lanes::Store(out(y, M::kUre), Lanes::Select(stronger, vRe, Lanes::Load(out(y, M::kUre))));
             const V vIm = Lanes::Add(Lanes::Mul(im, turnRe), Lanes::Mul(re, turnIm));
-            Lanes::Store(Uim + b, Lanes::Select(stronger, vIm, Lanes::Load(Uim + b)));
-          }
+            Lanes::Store(out(y, M::kUim), Lanes::Select(stronger, vIm, Lanes::Load(out(y, M::kUim))));
+            x += kWidth * sizeof(float);
+            y += kWidth * sizeof(float);
+            left -= kWidth;
+          } while (left > 0);
         }
       }
     }
+  }
+
+  // A value the optimiser may not see through from here on: it then reaches an array at a multiple of
+  // a stride by a scaled address, and counts a loop down as written, rather than keeping each multiple
+  // and the loop's last count in registers of their own, of which a 32-bit target has six.
+  template <class T>
+  static void Opaque(T& value) noexcept {
+    asm("" : "+r"(value));
   }
 
   // In three passes, whose chains of dependent steps are short enough for the peaks' to overlap.

@@ -1,5 +1,6 @@
 #include "dsp/CoherentRemap.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -40,32 +41,25 @@ void CoherentRemap::Prepare(double binWidth, int binCount, float hop, int channe
     previousOutput_[c].Resize(2 * bins);
   }
   input_.Resize(2 * bins);
-  // The region kernel reads and writes a block of lanes past a region's end: zeros there.
-  const auto padded = bins + kKernelBlock;
-  for (auto* part : {&re_, &im_}) {
-    part->Resize(padded);
-    part->Clear();
-  }
-  // The magnitudes with a block of zeros below bin 0 and up to a block past the last 64-bin word.
+  // The region kernel reads and writes a block of lanes past a region's end, the extrema kernel a
+  // block below bin 0 and up to a block past the last: zeros there. Each array an eighth of a page past
+  // a multiple of pages after the last one's start: the moves kernel stores into some while it loads
+  // from the others at bins close by, and a load at a store's address modulo the page waits for the
+  // store as though it were the same.
   extremaBlocks_ = (binCount + kKernelBlock - 1) / kKernelBlock;
-  magnitudes_.Resize(kKernelBlock + kKernelBlock * static_cast<std::size_t>(extremaBlocks_) + kKernelBlock);
-  magnitudes_.Clear();
+  const auto reach =
+      kKernelBlock + std::max(bins, static_cast<std::size_t>(extremaBlocks_) * kKernelBlock) + kKernelBlock;
+  constexpr std::size_t kPageFloats = 4096 / sizeof(float);
+  stride_ = (reach + kPageFloats - 1) / kPageFloats * kPageFloats + kPageFloats / 8;
+  frame_.Resize((kLanded + CoherentMoves::kUim + 1) * stride_);
+  // Power and strongest zero between frames: the output pass leaves them so. The parts are read only
+  // where a bin received something, but always a number.
+  frame_.Clear();
   // Below the first peak's region a slot for its start, so that the troughs land where they belong.
   // Room for what the extrema kernel writes past a list's end.
   peakBin_.Resize(bins + kKernelBlock);
   troughBins_.Resize(bins + 1 + kKernelBlock);
-  for (auto& lane : lanes_) lane.Resize(bins);
-  moveFirst_.Resize(bins);
-  moveEnd_.Resize(bins);
-  // Each array a quarter of a page past the last one's start: the moves kernel stores into one while it
-  // loads from the others at bins close by, and a load at a store's address modulo the page waits for
-  // the store as though it were the same.
-  constexpr std::size_t kPageFloats = 4096 / sizeof(float);
-  landedStride_ = (padded + kPageFloats - 1) / kPageFloats * kPageFloats + kPageFloats / 4;
-  landed_.Resize(kLandedArrays * landedStride_);
-  // Power and strongest zero between frames: the output pass leaves them so. The parts are read only
-  // where a bin received something, but always a number.
-  landed_.Clear();
+  regions_.Resize(kPeakArrays * stride_);
   Restart();
 }
 
@@ -74,10 +68,8 @@ void CoherentRemap::Release() noexcept {
     previousInput_[c].Release();
     previousOutput_[c].Release();
   }
-  for (auto* floats : {&input_, &re_, &im_, &magnitudes_}) floats->Release();
-  for (auto* words : {&peakBin_, &troughBins_, &moveFirst_, &moveEnd_}) words->Release();
-  for (auto& lane : lanes_) lane.Release();
-  landed_.Release();
+  for (auto* floats : {&input_, &frame_, &regions_}) floats->Release();
+  for (auto* words : {&peakBin_, &troughBins_}) words->Release();
   channels_ = 0;
   binCount_ = 0;
 }
@@ -92,9 +84,9 @@ void CoherentRemap::Restart() noexcept {
 
 void CoherentRemap::Remap(int channel, float* output, const ForwardMap& map) noexcept {
   const float* input = input_.data();
-  float* M = magnitudes_.data() + kKernelBlock;
-  float* re = re_.data();
-  float* im = im_.data();
+  float* M = Bins(CoherentMoves::kM);
+  float* re = Bins(CoherentMoves::kRe);
+  float* im = Bins(CoherentMoves::kIm);
   // Σ m², in partial sums so that the additions run side by side; the last bins with the first sum.
   float sums[kKernelBlock] = {};
   const int blocks = binCount_ / kKernelBlock;
@@ -117,12 +109,12 @@ void CoherentRemap::Remap(int channel, float* output, const ForwardMap& map) noe
   float* previousOutput = previousOutput_[channel].data();
   FindPeaks(M);
   PlacePeaks(input, previousInput, previousOutput, fresh, map);
-  MovePeaks(M);
+  MovePeaks();
 
   // Each output bin: the strongest contribution's phase with the power of all of them; kept as the
   // channel's last output too.
-  kernels_->coherentOutput(Landed(kPower), Landed(kStrongest), Landed(kStrongestRe), Landed(kStrongestIm),
-                           gain_, output, previousOutput, binCount_);
+  kernels_->coherentOutput(Landed(CoherentMoves::kP), Landed(CoherentMoves::kS), Landed(CoherentMoves::kUre),
+                           Landed(CoherentMoves::kUim), gain_, output, previousOutput, binCount_);
   std::swap(input_, previousInput_[channel]);
 }
 
@@ -164,34 +156,26 @@ void CoherentRemap::PlacePeaks(const float* X, const float* previousInput, const
                                         .perHop = framesPerHop_,
                                         .hopsPerFrame = 1.0f / framesPerHop_,
                                         .fresh = fresh,
-                                        .re = lanes_[kRe].data(),
-                                        .im = lanes_[kIm].data(),
-                                        .from = lanes_[kFrom].data(),
-                                        .to = lanes_[kTo].data(),
-                                        .heldRe = lanes_[kHeldRe].data(),
-                                        .heldIm = lanes_[kHeldIm].data(),
-                                        .shift = lanes_[kShift].data(),
-                                        .turnRe = lanes_[kTurnRe].data(),
-                                        .turnIm = lanes_[kTurnIm].data(),
-                                        .first = moveFirst_.data(),
-                                        .end = moveEnd_.data()});
+                                        .re = PerPeak(kPeakRe),
+                                        .im = PerPeak(kPeakIm),
+                                        .from = PerPeak(kFrom),
+                                        .to = PerPeak(kTo),
+                                        .heldRe = PerPeak(kHeldRe),
+                                        .heldIm = PerPeak(kHeldIm),
+                                        .shift = PerPeak(CoherentMoves::kShift),
+                                        .turnRe = PerPeak(CoherentMoves::kTurnRe),
+                                        .turnIm = PerPeak(CoherentMoves::kTurnIm),
+                                        .first = PerPeakWords(CoherentMoves::kFirst),
+                                        .end = PerPeakWords(CoherentMoves::kEnd)});
 }
 
 // Every peak's region, turned and shifted, into the output bins: power added, the strongest kept.
-void CoherentRemap::MovePeaks(const float* M) noexcept {
+void CoherentRemap::MovePeaks() noexcept {
   kernels_->coherentMoves(CoherentMoves{.count = peakCount_,
-                                        .first = moveFirst_.data(),
-                                        .end = moveEnd_.data(),
-                                        .shift = lanes_[kShift].data(),
-                                        .turnRe = lanes_[kTurnRe].data(),
-                                        .turnIm = lanes_[kTurnIm].data(),
-                                        .re = re_.data(),
-                                        .im = im_.data(),
-                                        .M = M,
-                                        .P = Landed(kPower),
-                                        .S = Landed(kStrongest),
-                                        .Ure = Landed(kStrongestRe),
-                                        .Uim = Landed(kStrongestIm)});
+                                        .stride = static_cast<std::ptrdiff_t>(stride_ * sizeof(float)),
+                                        .regions = regions_.data(),
+                                        .bins = Bins(CoherentMoves::kRe),
+                                        .landed = Landed(CoherentMoves::kP)});
 }
 
 }  // namespace veltrane::dsp

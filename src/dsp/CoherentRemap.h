@@ -41,7 +41,7 @@ class CoherentRemap {
   void FindPeaks(const float* M) noexcept;
   void PlacePeaks(const float* X, const float* previousInput, const float* previousOutput, bool fresh,
                   const ForwardMap& map) noexcept;
-  void MovePeaks(const float* M) noexcept;
+  void MovePeaks() noexcept;
 
   const FrameKernels* kernels_ = nullptr;
   int binCount_ = 0;
@@ -54,26 +54,30 @@ class CoherentRemap {
   std::array<AlignedBuffer<float>, kMaxChannels> previousOutput_;
   std::array<float, kMaxChannels> previousEnergy_{};
   AlignedBuffer<float> input_;  // the frame's input, then the last input of the channel it swaps with
-  // The frame being remapped: its real and imaginary parts apart, magnitudes, the bins of their peaks
-  // and troughs; per peak its bin, the first bin of its region and the kernels' arrays; per output
-  // bin the power received, the strongest magnitude and that contribution's value.
-  AlignedBuffer<float> re_;
-  AlignedBuffer<float> im_;
-  AlignedBuffer<float> magnitudes_;
+  // The frame being remapped, in one block of arrays stride_ floats apart as CoherentMoves lays them
+  // out, each starting a block of bins into its stretch (zeros below bin 0 for the extrema kernel):
+  // its real and imaginary parts apart and magnitudes, then per output bin the power received, the
+  // strongest magnitude and that contribution's value.
+  AlignedBuffer<float> frame_;
+  static constexpr int kLanded = 3;  // where the per output bin arrays start
+  // Per peak, in one block laid out alike: the moves kernel's arrays (CoherentMoves::RegionArray), and
+  // the peaks kernel's own in the stretches between them (CoherentPeaks).
+  enum PeakArray { kPeakRe = 3, kPeakIm = 5, kFrom = 6, kTo = 7, kHeldRe = 9, kHeldIm = 10, kPeakArrays };
+  AlignedBuffer<float> regions_;
+  std::size_t stride_ = 0;
   int extremaBlocks_ = 0;  // blocks of bins that hold all of them
   AlignedBuffer<std::int32_t> peakBin_;
   AlignedBuffer<std::int32_t> troughBins_;
   std::int32_t* regionStart_ = nullptr;  // within troughBins_
-  enum Lane { kRe, kIm, kFrom, kTo, kHeldRe, kHeldIm, kShift, kTurnRe, kTurnIm, kLanes };
-  std::array<AlignedBuffer<float>, kLanes> lanes_;  // per peak: CoherentPeaks
-  AlignedBuffer<std::int32_t> moveFirst_;
-  AlignedBuffer<std::int32_t> moveEnd_;
   int peakCount_ = 0;
-  // The per output bin arrays, in one block landedStride_ floats apart.
-  enum LandedArray { kPower, kStrongest, kStrongestRe, kStrongestIm, kLandedArrays };
-  AlignedBuffer<float> landed_;
-  std::size_t landedStride_ = 0;
-  float* Landed(LandedArray array) noexcept { return landed_.data() + array * landedStride_; }
+  float* Bins(CoherentMoves::BinArray array) noexcept {
+    return frame_.data() + kKernelBlock + array * stride_;
+  }
+  float* Landed(CoherentMoves::LandedArray array) noexcept {
+    return frame_.data() + kKernelBlock + (kLanded + array) * stride_;
+  }
+  float* PerPeak(int array) noexcept { return regions_.data() + array * stride_; }
+  std::int32_t* PerPeakWords(int array) noexcept { return reinterpret_cast<std::int32_t*>(PerPeak(array)); }
 };
 
 }  // namespace veltrane::dsp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace veltrane::dsp {
@@ -102,26 +103,25 @@ struct CoherentPeaks {
 };
 
 // The coherent remap's peak regions on their way to the output bins (CoherentRemap.h). Of region n, the
-// input bins [first[n], end[n]) of X (its parts apart) and M move by shift[n] bins, turned by
+// input bins [first[n], end[n]) of X (its parts re and im apart) and M move by shift[n] bins, turned by
 // (turnRe[n], turnIm[n]). Into P (power), S (strongest magnitude) and U (its turned value, its parts
 // apart), which hold zeros where nothing has landed; the regions are taken 64 at a time, every eighth of
 // them in a pass (0, 8, ..., 56, then 1, 9, ..., 57, and so on, then 64, 72, ...), and of equal
-// magnitudes on a bin the first so taken is kept. Every array reaches kKernelBlock bins past its last
-// one.
+// magnitudes on a bin the first so taken is kept.
+// Each group of arrays (the regions', the input bins', the landed output bins') lies in one block, its
+// array k at k × stride bytes past the group's pointer, k as the group's enum names it: an x86 address
+// reaches every array of a group from one register and the stride, and a 32-bit target, short of
+// registers, then holds them all. first and end are 32-bit integers, the rest floats. The arrays of
+// bins reach kKernelBlock bins past their last one.
 struct CoherentMoves {
+  enum RegionArray { kFirst = 0, kEnd = 1, kShift = 2, kTurnRe = 4, kTurnIm = 8 };
+  enum BinArray { kRe = 0, kIm = 1, kM = 2 };
+  enum LandedArray { kP = 0, kS = 1, kUre = 2, kUim = 4 };
   int count = 0;
-  const std::int32_t* first = nullptr;
-  const std::int32_t* end = nullptr;
-  const float* shift = nullptr;
-  const float* turnRe = nullptr;
-  const float* turnIm = nullptr;
-  const float* re = nullptr;
-  const float* im = nullptr;
-  const float* M = nullptr;
-  float* P = nullptr;
-  float* S = nullptr;
-  float* Ure = nullptr;
-  float* Uim = nullptr;
+  std::ptrdiff_t stride = 0;
+  const void* regions = nullptr;
+  const float* bins = nullptr;
+  float* landed = nullptr;
 };
 
 // Bins a kernel handles at a time.

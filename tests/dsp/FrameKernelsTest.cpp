@@ -180,24 +180,31 @@ TEST(FrameKernels, CoherentMovesEqualThePlainLoopOnEveryInstructionSet) {
       }
     }
   }
+  // Laid out as the kernel reads them, in blocks of arrays `stride` floats apart.
+  constexpr int kStride = kBins + kKernelBlock + 3;
+  std::vector<float> regions(9 * kStride, 0.0f);
+  for (int n = 0; n < count; ++n) {
+    std::memcpy(&regions[CoherentMoves::kFirst * kStride + n], &first[n], sizeof(float));
+    std::memcpy(&regions[CoherentMoves::kEnd * kStride + n], &end[n], sizeof(float));
+    regions[CoherentMoves::kShift * kStride + n] = shift[n];
+    regions[CoherentMoves::kTurnRe * kStride + n] = turnRe[n];
+    regions[CoherentMoves::kTurnIm * kStride + n] = turnIm[n];
+  }
+  std::vector<float> bins(3 * kStride, 0.0f);
+  std::copy(re.begin(), re.end(), bins.begin() + CoherentMoves::kRe * kStride);
+  std::copy(im.begin(), im.end(), bins.begin() + CoherentMoves::kIm * kStride);
+  std::copy(M.begin(), M.end(), bins.begin() + CoherentMoves::kM * kStride);
   for (const FrameKernels* kernels : test::KernelSets()) {
-    std::vector<float> power(kBins + kKernelBlock, 0.0f);
-    std::vector<float> strongest(kBins + kKernelBlock, 0.0f);
-    std::vector<float> valueRe(kBins + kKernelBlock, 0.0f);
-    std::vector<float> valueIm(kBins + kKernelBlock, 0.0f);
+    std::vector<float> landed(5 * kStride, 0.0f);
     kernels->coherentMoves(CoherentMoves{.count = count,
-                                         .first = first.data(),
-                                         .end = end.data(),
-                                         .shift = shift.data(),
-                                         .turnRe = turnRe.data(),
-                                         .turnIm = turnIm.data(),
-                                         .re = re.data(),
-                                         .im = im.data(),
-                                         .M = M.data(),
-                                         .P = power.data(),
-                                         .S = strongest.data(),
-                                         .Ure = valueRe.data(),
-                                         .Uim = valueIm.data()});
+                                         .stride = kStride * sizeof(float),
+                                         .regions = regions.data(),
+                                         .bins = bins.data(),
+                                         .landed = landed.data()});
+    const float* power = &landed[CoherentMoves::kP * kStride];
+    const float* strongest = &landed[CoherentMoves::kS * kStride];
+    const float* valueRe = &landed[CoherentMoves::kUre * kStride];
+    const float* valueIm = &landed[CoherentMoves::kUim * kStride];
     for (int b = 0; b < kBins; ++b) {
       ASSERT_EQ(std::memcmp(&power[b], &P[b], sizeof(float)), 0) << b;
       ASSERT_EQ(std::memcmp(&strongest[b], &S[b], sizeof(float)), 0) << b;
