@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BenchCurves.h"
+#include "FastestBatch.h"
 #include "dsp/AlignedBuffer.h"
 #include "dsp/Fft.h"
 #include "dsp/MagnitudeRemap.h"
@@ -63,6 +64,10 @@ std::vector<CurvePoint> MirroredCurve() {
 // The fastest repetition: on a shared machine the one least disturbed by others.
 double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
+using veltrane::bench::FastestBatch;
+
+// Each benchmark iteration is one run of FastestBatch::kBatch calls; the counter fastest_ns (and for
+// the coherent sound coherent_ns and exact_ns) gives a call's time in the fastest run.
 void BM_FftPairFloor(benchmark::State& state) {
   // FFTW's two transforms alone, on three arrays as a hop uses them: the frame stays, the spectrum is
   // written by the forward transform and read by the inverse one, which writes the third.
@@ -73,38 +78,57 @@ void BM_FftPairFloor(benchmark::State& state) {
   for (auto* buffer : {&frame, &spectrum, &samples}) buffer->Resize(4098);
   const auto input = Noise(4096, 1);
   std::copy(input.begin(), input.end(), frame.data());
+  FastestBatch fastest;
   for (auto _ : state) {
-    veltrane::dsp::ForwardRealFft(plans, frame.data(), spectrum.data());
-    veltrane::dsp::UnscaledInverseRealFft(plans, spectrum.data(), samples.data());
-    benchmark::DoNotOptimize(samples.data());
+    fastest.Run([&] {
+      veltrane::dsp::ForwardRealFft(plans, frame.data(), spectrum.data());
+      veltrane::dsp::UnscaledInverseRealFft(plans, spectrum.data(), samples.data());
+      benchmark::DoNotOptimize(samples.data());
+    });
   }
+  state.counters["fastest_ns"] = fastest.Nanoseconds();
 }
 BENCHMARK(BM_FftPairFloor)->ComputeStatistics("min", Fastest);
 
-// One hop through ProcessHop: per-channel time is the reported time over the channel count.
-void TimeHops(benchmark::State& state, const std::vector<CurvePoint>& curve, int channels, int rate,
-              veltrane::dsp::SoundMode mode = veltrane::dsp::SoundMode::exact) {
-  Engine engine;
-  LoadCurve(engine.map, curve);
-  engine.stream.SetUpStream(rate, channels, 2, 4096, 4);
-  engine.stream.SetSoundMode(mode);
-  std::vector<std::vector<float>> input;
-  std::vector<float*> pointers;
-  for (int c = 0; c < channels; ++c) input.push_back(Noise(512 * 64, 10 + c));
-  std::vector<std::vector<float>> hop(channels, std::vector<float>(512));
-  for (auto& h : hop) pointers.push_back(h.data());
-  std::size_t position = 0;
-  for (auto _ : state) {
-    for (int c = 0; c < channels; ++c) std::copy_n(input[c].data() + position, 512, hop[c].data());
-    position = (position + 512) % input[0].size();
-    engine.stream.ProcessHop(pointers.data());
-    benchmark::DoNotOptimize(hop[0].data());
+// An engine fed noise a hop at a time through ProcessHop.
+class HopStream {
+ public:
+  HopStream(const std::vector<CurvePoint>& curve, int channels, int rate, veltrane::dsp::SoundMode mode)
+      : hop_(channels, std::vector<float>(512)) {
+    LoadCurve(engine_.map, curve);
+    engine_.stream.SetUpStream(rate, channels, 2, 4096, 4);
+    engine_.stream.SetSoundMode(mode);
+    for (int c = 0; c < channels; ++c) input_.push_back(Noise(512 * 64, 10 + c));
+    for (auto& h : hop_) pointers_.push_back(h.data());
   }
+  void Hop() {
+    for (std::size_t c = 0; c < hop_.size(); ++c)
+      std::copy_n(input_[c].data() + position_, 512, hop_[c].data());
+    position_ = (position_ + 512) % input_[0].size();
+    engine_.stream.ProcessHop(pointers_.data());
+    benchmark::DoNotOptimize(hop_[0].data());
+  }
+
+ private:
+  Engine engine_;
+  std::vector<std::vector<float>> input_;
+  std::vector<std::vector<float>> hop_;
+  std::vector<float*> pointers_;
+  std::size_t position_ = 0;
+};
+
+// Hops of one sound: fastest_ns is a hop of all channels; the time per channel is that over the
+// channel count.
+void TimeHops(benchmark::State& state, const std::vector<CurvePoint>& curve, int channels, int rate) {
+  HopStream stream(curve, channels, rate, veltrane::dsp::SoundMode::exact);
+  FastestBatch fastest;
+  for (auto _ : state) fastest.Run([&] { stream.Hop(); });
+  state.counters["fastest_ns"] = fastest.Nanoseconds();
   // Channel hops per second, and how many times faster than the audio it produces.
   state.counters["channel_hops"] =
-      benchmark::Counter(channels, benchmark::Counter::kIsIterationInvariantRate);
+      benchmark::Counter(channels * FastestBatch::kBatch, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["x_realtime"] =
-      benchmark::Counter(512.0 / rate, benchmark::Counter::kIsIterationInvariantRate);
+      benchmark::Counter(512.0 / rate * FastestBatch::kBatch, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Hop(benchmark::State& state) {
@@ -125,16 +149,29 @@ BENCHMARK_CAPTURE(BM_FoldedHop, zigzag, ZigzagCurve)->ComputeStatistics("min", F
 BENCHMARK_CAPTURE(BM_FoldedHop, sawtooth, SawtoothCurve)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BM_FoldedHop, mirrored, MirroredCurve)->ComputeStatistics("min", Fastest);
 
-// The coherent sound's hop, one channel, beside the exact one: a monotone curve of 2 and 65535 points
-// and the folded curves.
+// The coherent sound's hop, one channel, beside the exact one on the same curve in runs that take
+// turns, so that both meet the same machine: the ratio holds where the times drift with the load.
+void TimeCoherentAgainstExact(benchmark::State& state, const std::vector<CurvePoint>& curve) {
+  HopStream coherent(curve, 1, 44100, veltrane::dsp::SoundMode::coherent);
+  HopStream exact(curve, 1, 44100, veltrane::dsp::SoundMode::exact);
+  FastestBatch fastestCoherent;
+  FastestBatch fastestExact;
+  for (auto _ : state) {
+    fastestCoherent.Run([&] { coherent.Hop(); });
+    fastestExact.Run([&] { exact.Hop(); });
+  }
+  state.counters["coherent_ns"] = fastestCoherent.Nanoseconds();
+  state.counters["exact_ns"] = fastestExact.Nanoseconds();
+}
+
+// A monotone curve of 2 and 65535 points, and the folded curves.
 void BM_CoherentHop(benchmark::State& state) {
-  TimeHops(state, MonotoneCurve(static_cast<int>(state.range(0))), 1, 44100,
-           veltrane::dsp::SoundMode::coherent);
+  TimeCoherentAgainstExact(state, MonotoneCurve(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_CoherentHop)->ComputeStatistics("min", Fastest)->ArgName("points")->Arg(2)->Arg(65535);
 
 void BM_CoherentFoldedHop(benchmark::State& state, std::vector<CurvePoint> (*curve)()) {
-  TimeHops(state, curve(), 1, 44100, veltrane::dsp::SoundMode::coherent);
+  TimeCoherentAgainstExact(state, curve());
 }
 BENCHMARK_CAPTURE(BM_CoherentFoldedHop, zigzag, ZigzagCurve)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BM_CoherentFoldedHop, sawtooth, SawtoothCurve)->ComputeStatistics("min", Fastest);
