@@ -1,6 +1,6 @@
 #include "ui/CSettingsDlg.h"
 #include "ui/ChangeNotice.h"
-#include "ui/LogScaleBox.h"
+#include "ui/InstanceScale.h"
 
 CSettingsDlg::~CSettingsDlg() = default;
 

@@ -16,10 +16,4 @@ void StoreScale(const CGraphDataMgr& map, bool db, veltrane::preset::PresetSetti
   map.GetRange(settings.Left, settings.Right, settings.Bottom, settings.Top);
 }
 
-void ApplyScale(CEffectInstance& instance, bool db) {
-  CGraphDataMgr& map = instance.map();
-  ShowScale(map, db, instance.Settings());
-  instance.ChangeSettings([&](veltrane::preset::PresetSettings& changed) { StoreScale(map, db, changed); });
-}
-
 bool ScaleBoxChecked(std::uint32_t isDB_Scale) noexcept { return isDB_Scale == 1 || isDB_Scale == 2; }

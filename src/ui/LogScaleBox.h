@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "graph/CGraphDataMgr.h"
-#include "plugin/CEffectInstance.h"
 #include "preset/PresetSettings.h"
 
 // What the "Log scale" box does, in every editor window: the map goes to dB scale (checked) or to
@@ -11,8 +10,6 @@
 // range the switch left. [main-thread]
 void ShowScale(CGraphDataMgr& map, bool db, const veltrane::preset::PresetSettings& settings);
 void StoreScale(const CGraphDataMgr& map, bool db, veltrane::preset::PresetSettings& settings);
-// Both, on an instance's map and settings.
-void ApplyScale(CEffectInstance& instance, bool db);
 // The box as a settings window opens on a stored scale: 1 checks it, and so does 2, a check box's
 // third state; any other value shows it unchecked.
 bool ScaleBoxChecked(std::uint32_t isDB_Scale) noexcept;

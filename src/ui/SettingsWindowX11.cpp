@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "ui/BlockedSigpipe.h"
+#include "ui/InstanceScale.h"
 #include "ui/LogScaleBox.h"
 #include "veltrane/veltrane.h"
 
