@@ -122,8 +122,6 @@ struct LanesAvx2 {
     high = _mm256_permute2f128_ps(a, b, 0x31);
   }
   static V Select(V mask, V a, V b) noexcept { return _mm256_blendv_ps(b, a, mask); }
-  // (a, b, c, d, ...) to (b, a, d, c, ...).
-  static V SwapPairs(V v) noexcept { return _mm256_permute_ps(v, _MM_SHUFFLE(2, 3, 0, 1)); }
 
   // A mask for Select only, which reads nothing but the sign.
   template <int kBit>

@@ -100,8 +100,6 @@ struct LanesSse2 {
   static V Select(V mask, V a, V b) noexcept {
     return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
   }
-  // (a, b, c, d) to (b, a, d, c).
-  static V SwapPairs(V v) noexcept { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)); }
 
   // All ones in the lanes whose word has bit kBit set: a mask for Select (the wider lanes' version is
   // good for nothing else).
