@@ -66,8 +66,9 @@ double Fastest(const std::vector<double>& times) { return *std::min_element(time
 
 using veltrane::bench::FastestBatch;
 
-// Each benchmark iteration is one run of FastestBatch::kBatch calls; the counter fastest_ns (and for
-// the coherent sound coherent_ns and exact_ns) gives a call's time in the fastest run.
+// The floor, the hops and the spectrum's rebuild: each benchmark iteration is one run of
+// FastestBatch::kBatch calls; the counter fastest_ns (and for the coherent sound coherent_ns and
+// exact_ns) gives a call's time in the fastest run.
 void BM_FftPairFloor(benchmark::State& state) {
   // FFTW's two transforms alone, on three arrays as a hop uses them: the frame stays, the spectrum is
   // written by the forward transform and read by the inverse one, which writes the third.
@@ -198,11 +199,15 @@ void BM_RemapSpectrum(benchmark::State& state) {
   AlignedBuffer<float> out;
   out.Resize(4098);
   int turn = 0;
+  FastestBatch fastest;
   for (auto _ : state) {
-    stream.RemapSpectrum(spectra[turn].data(), out.data());
-    turn = (turn + 1) % kTurns;
-    benchmark::DoNotOptimize(out.data());
+    fastest.Run([&] {
+      stream.RemapSpectrum(spectra[turn].data(), out.data());
+      turn = (turn + 1) % kTurns;
+      benchmark::DoNotOptimize(out.data());
+    });
   }
+  state.counters["fastest_ns"] = fastest.Nanoseconds();
 }
 BENCHMARK(BM_RemapSpectrum)->ComputeStatistics("min", Fastest)->Arg(4096);
 
