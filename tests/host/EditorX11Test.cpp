@@ -114,10 +114,6 @@ class Screen {
     return {x, y};
   }
 
-  void Move(POINT onScreen) const {
-    XTestFakeMotionEvent(display_, DefaultScreen(display_), onScreen.x, onScreen.y, 0);
-  }
-  void Button(unsigned button, bool down) const { XTestFakeButtonEvent(display_, button, down, 0); }
   void Key(KeySym symbol, bool down) const {
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, symbol), down, 0);
   }
@@ -229,10 +225,7 @@ bool Answer(const HostProcess& host, const Editor& editor, const std::string& bu
   Window chosen = 0;
   if (!WaitFor(host, [&] { return (chosen = screen.Find(button, box)) != 0; })) return false;
   const XWindowAttributes shape = screen.Shape(chosen);
-  screen.Move(screen.OnScreen(chosen, {shape.width / 2, shape.height / 2}));
-  screen.Button(1, true);
-  screen.Button(1, false);
-  screen.Sync();
+  veltrane::test::FakeClick(screen.get(), 1, screen.OnScreen(chosen, {shape.width / 2, shape.height / 2}));
   return WaitFor(host, [&] { return !screen.Shows(box); });
 }
 

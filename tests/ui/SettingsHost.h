@@ -25,9 +25,7 @@ class SettingsHost {
 
   static host::VeltraneModule& Module();
   CEffectInstance* instance() const { return instance_; }
-  _XDisplay* display() const { return display_; }
   unsigned long parent() const { return parent_; }
-  unsigned long window() const { return window_; }
 
   // CreateSettingsWindow on the parent, and the window shown; its result.
   unsigned long Open();
